@@ -1,0 +1,365 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+
+#include "engine/core/Internal.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+struct Registered {
+    std::string name;
+    int buildIndex;
+    SceneBuilder builder;
+};
+
+struct PendingOp {
+    std::shared_ptr<AsyncOperation> op;
+    bool unload = false;
+    SceneData* scene = nullptr;  // created when the load is asked
+    const Registered* reg = nullptr;
+    LoadSceneMode mode = LoadSceneMode::Single;
+    int frames = 0;
+};
+
+struct State {
+    std::vector<Registered> registry;
+    std::vector<std::unique_ptr<SceneData>> all;  // every scene record alive
+    std::vector<SceneData*> loaded;               // load order, survivors excluded
+    SceneData* survivors = nullptr;
+    SceneData* active = nullptr;
+    SceneData* building = nullptr;
+    std::deque<PendingOp> ops;
+    int nextHandle = 1;
+    int loadFrames = 3;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+const Registered* FindRegistered(const std::string& name) {
+    for (auto& r : S().registry)
+        if (r.name == name) return &r;
+    return nullptr;
+}
+const Registered* FindRegistered(int index) {
+    for (auto& r : S().registry)
+        if (r.buildIndex == index && index >= 0) return &r;
+    return nullptr;
+}
+
+SceneData* NewScene(const std::string& name, int buildIndex) {
+    auto sd = std::make_unique<SceneData>();
+    sd->handle = S().nextHandle++;
+    sd->name = name;
+    sd->buildIndex = buildIndex;
+    SceneData* p = sd.get();
+    S().all.push_back(std::move(sd));
+    return p;
+}
+
+// Destroys a scene's objects at once (callbacks run now) and forgets the scene.
+void DestroySceneNow(SceneData* s) {
+    std::vector<GameObject*> roots = s->roots;
+    for (GameObject* r : roots)
+        if (!r->detached_) ObjectLifetime::DestroyNow(r);
+    s->roots.clear();
+    s->loaded = false;
+    s->live = false;
+    auto& l = S().loaded;
+    l.erase(std::remove(l.begin(), l.end(), s), l.end());
+    if (S().active == s) {
+        SceneData* next = l.empty() ? nullptr : l.front();
+        S().active = next;
+    }
+}
+
+void Finish(PendingOp& p) {
+    p.op->progress = 1.0f;
+    p.op->isDone = true;
+    p.op->completed.Invoke(p.op.get());
+}
+
+void ActivateLoad(PendingOp& p) {
+    State& st = S();
+    if (p.mode == LoadSceneMode::Single) {
+        std::vector<SceneData*> others = st.loaded;
+        for (SceneData* o : others) {
+            if (o == p.scene) continue;
+            Scene old(o->handle);
+            DestroySceneNow(o);
+            SceneManager::sceneUnloaded.Invoke(old);
+        }
+    }
+    SceneData* prevBuilding = st.building;
+    st.building = p.scene;
+    InvokeGuarded(("scene builder " + p.scene->name).c_str(), nullptr, [&] { p.reg->builder(Scene(p.scene->handle)); });
+    st.building = prevBuilding;
+    p.scene->loaded = true;
+    p.scene->live = true;
+    if (p.mode == LoadSceneMode::Single || !st.active) {
+        Scene before = st.active ? Scene(st.active->handle) : Scene();
+        st.active = p.scene;
+        SceneManager::activeSceneChanged.Invoke(before, Scene(p.scene->handle));
+    }
+    // Every Awake/OnEnable of the scene runs now; Starts come before the next Update.
+    std::vector<GameObject*> roots = p.scene->roots;
+    for (GameObject* r : roots)
+        if (!r->IsDestroyed()) r->RefreshHierarchy();
+    SceneManager::sceneLoaded.Invoke(Scene(p.scene->handle), p.mode);
+}
+
+}  // namespace
+
+// ---- Scene handle ----
+SceneData* Scene::data() const { return scene_internal::Find(handle_); }
+bool Scene::IsValid() const { return data() != nullptr; }
+const std::string& Scene::name() const {
+    static const std::string empty;
+    SceneData* d = data();
+    return d ? d->name : empty;
+}
+int Scene::buildIndex() const {
+    SceneData* d = data();
+    return d ? d->buildIndex : -1;
+}
+bool Scene::isLoaded() const {
+    SceneData* d = data();
+    return d && d->loaded;
+}
+int Scene::rootCount() const {
+    SceneData* d = data();
+    if (!d) return 0;
+    int n = 0;
+    for (GameObject* g : d->roots)
+        if (!g->IsDestroyed()) ++n;
+    return n;
+}
+std::vector<GameObject*> Scene::GetRootGameObjects() const {
+    std::vector<GameObject*> out;
+    if (SceneData* d = data())
+        for (GameObject* g : d->roots)
+            if (!g->IsDestroyed()) out.push_back(g);
+    return out;
+}
+
+// ---- internals ----
+namespace scene_internal {
+SceneData* BuildTarget() {
+    State& st = S();
+    if (st.building) return st.building;
+    if (st.active) return st.active;
+    // No scene yet (tests, early start-up): an empty live scene.
+    SceneData* s = NewScene("Untitled", -1);
+    s->loaded = s->live = true;
+    st.loaded.push_back(s);
+    st.active = s;
+    return s;
+}
+SceneData* Find(int handle) {
+    if (handle <= 0) return nullptr;
+    for (SceneData* s : S().loaded)
+        if (s->handle == handle) return s;
+    if (S().survivors && S().survivors->handle == handle) return S().survivors;
+    return nullptr;
+}
+SceneData* Survivors() {
+    State& st = S();
+    if (!st.survivors) {
+        st.survivors = NewScene("DontDestroyOnLoad", -1);
+        st.survivors->loaded = st.survivors->live = true;
+        st.survivors->survivors = true;
+    }
+    return st.survivors;
+}
+void AddRoot(SceneData* s, GameObject* go) {
+    go->scene_ = s;
+    s->roots.push_back(go);
+}
+void RemoveRoot(GameObject* go) {
+    if (SceneData* s = go->scene_) {
+        auto& r = s->roots;
+        r.erase(std::remove(r.begin(), r.end(), go), r.end());
+    }
+    go->scene_ = nullptr;
+}
+const std::vector<SceneData*>& Loaded() { return S().loaded; }
+void Reset() {
+    State& st = S();
+    st.ops.clear();
+    st.loaded.clear();
+    st.all.clear();
+    st.survivors = st.active = st.building = nullptr;
+}
+}  // namespace scene_internal
+
+// ---- SceneManager ----
+void SceneManager::RegisterScene(const std::string& name, int buildIndex, SceneBuilder builder) {
+    for (auto& r : S().registry)
+        if (r.name == name) {
+            r.buildIndex = buildIndex;
+            r.builder = std::move(builder);
+            return;
+        }
+    S().registry.push_back({name, buildIndex, std::move(builder)});
+}
+bool SceneManager::HasScene(const std::string& name) { return FindRegistered(name) != nullptr; }
+int SceneManager::sceneCountInBuildSettings() {
+    int n = 0;
+    for (auto& r : S().registry)
+        if (r.buildIndex >= 0) ++n;
+    return n;
+}
+std::string SceneManager::GetSceneNameByBuildIndex(int i) {
+    const Registered* r = FindRegistered(i);
+    return r ? r->name : std::string();
+}
+void SceneManager::SetLoadFrames(int frames) { S().loadFrames = std::max(1, frames); }
+
+static std::shared_ptr<AsyncOperation> QueueLoad(const Registered* reg, LoadSceneMode mode) {
+    PendingOp p;
+    p.op = std::make_shared<AsyncOperation>();
+    p.reg = reg;
+    p.mode = mode;
+    p.scene = NewScene(reg->name, reg->buildIndex);
+    S().loaded.push_back(p.scene);
+    S().ops.push_back(p);
+    return p.op;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
+    const Registered* reg = FindRegistered(name);
+    if (!reg) {
+        Log::Error("Scene '" + name + "' couldn't be loaded because it has not been registered", "[SceneManager]");
+        return nullptr;
+    }
+    return QueueLoad(reg, mode);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
+    const Registered* reg = FindRegistered(buildIndex);
+    if (!reg) {
+        Log::Error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded", "[SceneManager]");
+        return nullptr;
+    }
+    return QueueLoad(reg, mode);
+}
+
+Scene SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
+    const Registered* reg = FindRegistered(name);
+    if (!reg) {
+        Log::Error("Scene '" + name + "' couldn't be loaded because it has not been registered", "[SceneManager]");
+        return {};
+    }
+    PendingOp p;
+    p.op = std::make_shared<AsyncOperation>();
+    p.reg = reg;
+    p.mode = mode;
+    p.scene = NewScene(reg->name, reg->buildIndex);
+    S().loaded.push_back(p.scene);
+    ActivateLoad(p);
+    Finish(p);
+    return Scene(p.scene->handle);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene scene) {
+    SceneData* d = scene.data();
+    if (!d || d->survivors) {
+        Log::Error("Unloading an invalid scene", "[SceneManager]");
+        return nullptr;
+    }
+    PendingOp p;
+    p.op = std::make_shared<AsyncOperation>();
+    p.unload = true;
+    p.scene = d;
+    S().ops.push_back(p);
+    return p.op;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(const std::string& name) {
+    Scene s = GetSceneByName(name);
+    if (!s.IsValid()) {
+        Log::Error("Unloading scene '" + name + "' which is not loaded", "[SceneManager]");
+        return nullptr;
+    }
+    return UnloadSceneAsync(s);
+}
+
+int SceneManager::sceneCount() { return (int)S().loaded.size(); }
+Scene SceneManager::GetSceneAt(int index) {
+    auto& l = S().loaded;
+    if (index < 0 || index >= (int)l.size()) return {};
+    return Scene(l[index]->handle);
+}
+Scene SceneManager::GetSceneByName(const std::string& name) {
+    for (SceneData* s : S().loaded)
+        if (s->name == name) return Scene(s->handle);
+    return {};
+}
+Scene SceneManager::GetSceneByBuildIndex(int i) {
+    for (SceneData* s : S().loaded)
+        if (s->buildIndex == i) return Scene(s->handle);
+    return {};
+}
+Scene SceneManager::GetActiveScene() {
+    State& st = S();
+    return st.active ? Scene(st.active->handle) : Scene();
+}
+bool SceneManager::SetActiveScene(Scene scene) {
+    SceneData* d = scene.data();
+    if (!d || !d->loaded || d->survivors) return false;
+    State& st = S();
+    if (st.active == d) return true;
+    Scene before = st.active ? Scene(st.active->handle) : Scene();
+    st.active = d;
+    activeSceneChanged.Invoke(before, scene);
+    return true;
+}
+Scene SceneManager::DontDestroyOnLoadScene() { return Scene(scene_internal::Survivors()->handle); }
+
+bool SceneManager::Busy() { return !S().ops.empty(); }
+
+void SceneManager::Step() {
+    State& st = S();
+    // One operation at a time, in the order asked.
+    if (st.ops.empty()) return;
+    PendingOp& p = st.ops.front();
+    if (p.unload) {
+        PendingOp done = p;
+        st.ops.pop_front();
+        Scene s(done.scene->handle);
+        bool wasLoaded = std::find(st.loaded.begin(), st.loaded.end(), done.scene) != st.loaded.end();
+        if (wasLoaded) {
+            DestroySceneNow(done.scene);
+            sceneUnloaded.Invoke(s);
+        }
+        Finish(done);
+        return;
+    }
+    ++p.frames;
+    p.op->progress = std::min(0.9f, 0.9f * (float)p.frames / (float)st.loadFrames);
+    if (p.frames < st.loadFrames || !p.op->allowSceneActivation) return;
+    PendingOp done = p;
+    st.ops.pop_front();
+    ActivateLoad(done);
+    Finish(done);
+}
+
+void SceneManager::UnloadAll() {
+    State& st = S();
+    st.ops.clear();
+    std::vector<SceneData*> l = st.loaded;
+    for (SceneData* s : l) DestroySceneNow(s);
+    if (st.survivors) {
+        std::vector<GameObject*> roots = st.survivors->roots;
+        for (GameObject* r : roots)
+            if (!r->detached_) ObjectLifetime::DestroyNow(r);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+#pragma once
+// Scenes: builders registered by name and build index, loaded and unloaded over frames.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/AsyncOperation.h"
+#include "engine/core/Delegate.h"
+
+namespace engine {
+
+class GameObject;
+struct SceneData;
+
+enum class LoadSceneMode { Single, Additive };
+
+// A value handle on a loaded (or loading) scene, like the original engine's; invalid when default-made.
+class Scene {
+public:
+    Scene() = default;
+    bool IsValid() const;
+    const std::string& name() const;
+    int buildIndex() const;
+    bool isLoaded() const;
+    int rootCount() const;
+    std::vector<GameObject*> GetRootGameObjects() const;
+    int handle() const { return handle_; }
+    bool operator==(const Scene& o) const { return handle_ == o.handle_; }
+
+    // ---- engine internals: game code never touches what follows ----
+public:
+    friend class SceneManager;
+    friend class GameObject;
+    explicit Scene(int h) : handle_(h) {}
+    SceneData* data() const;
+    int handle_ = 0;
+};
+
+// Builds a scene's content; every object it creates goes into that scene. Lifecycle callbacks of the
+// scene's objects run only after the builder returns (all Awakes before any Start).
+using SceneBuilder = std::function<void(Scene)>;
+
+class SceneManager {
+public:
+    // ---- registry ----
+    static void RegisterScene(const std::string& name, int buildIndex, SceneBuilder builder);
+    static bool HasScene(const std::string& name);
+    static int sceneCountInBuildSettings();
+    static std::string GetSceneNameByBuildIndex(int buildIndex);
+    // Frames a load spends before it reaches 0.9 (default 3).
+    static void SetLoadFrames(int frames);
+
+    // ---- loading ----
+    // Null (and an error logged) when no scene has that name.
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name,
+                                                          LoadSceneMode mode = LoadSceneMode::Single);
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+    // Loads at once (the builder runs inside this call).
+    static Scene LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+    static std::shared_ptr<AsyncOperation> UnloadSceneAsync(const std::string& name);
+    static std::shared_ptr<AsyncOperation> UnloadSceneAsync(Scene scene);
+
+    // ---- loaded scenes (in load order; the survivors' scene is not counted) ----
+    static int sceneCount();
+    static Scene GetSceneAt(int index);
+    static Scene GetSceneByName(const std::string& name);
+    static Scene GetSceneByBuildIndex(int buildIndex);
+    static Scene GetActiveScene();
+    static bool SetActiveScene(Scene scene);  // new root objects go into the active scene
+
+    // ---- notifications ----
+    static inline Event<Scene, LoadSceneMode> sceneLoaded;
+    static inline Event<Scene> sceneUnloaded;
+    static inline Event<Scene, Scene> activeSceneChanged;
+
+    // ---- engine side ----
+    static void Step();       // advances pending loads and unloads (once per frame)
+    static bool Busy();       // a load or unload is pending
+    static void UnloadAll();  // shutdown: destroys every scene, survivors included
+    static Scene DontDestroyOnLoadScene();
+};
+
+}  // namespace engine

@@ -110,3 +110,56 @@ TEST_F(Routines, StopOneAndDestroyOwner) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Counter : Behaviour {
+    int fixed = 0;
+    int resumedAfterFixed = -1;
+    bool flag = false;
+    std::vector<std::string> steps;
+    void FixedUpdate() override { ++fixed; }
+    Routine AfterFixed() {
+        co_await WaitForFixedUpdate();
+        resumedAfterFixed = fixed;
+    }
+    Routine UntilFlag() {
+        co_await WaitUntil([this] { return flag; });
+        steps.push_back("flag");
+    }
+    Routine OnOperation(std::shared_ptr<AsyncOperation> op) {
+        co_await op;
+        steps.push_back("op");
+    }
+};
+
+class RoutineWaits : public testing_support::EngineTest {};
+
+TEST_F(RoutineWaits, FixedStepsFollowScaledTime) {
+    auto* c = GameObject::Create("c")->AddComponent<Counter>();
+    Seconds(1.0f);
+    EXPECT_NEAR(c->fixed, 50, 1) << "0.02 s steps";
+    Time::timeScale = 0;
+    int before = c->fixed;
+    Seconds(1.0f);
+    EXPECT_EQ(c->fixed, before) << "time scale 0 freezes the physics step";
+    Time::timeScale = 1;
+    c->StartCoroutine(c->AfterFixed());
+    Seconds(0.1f);
+    EXPECT_EQ(c->resumedAfterFixed, before + 1);
+}
+
+TEST_F(RoutineWaits, PredicateAndOperationWaits) {
+    auto* c = GameObject::Create("c")->AddComponent<Counter>();
+    auto op = std::make_shared<AsyncOperation>();
+    c->StartCoroutine(c->UntilFlag());
+    c->StartCoroutine(c->OnOperation(op));
+    Frames(3);
+    EXPECT_TRUE(c->steps.empty());
+    c->flag = true;
+    op->isDone = true;
+    Frames(1);
+    EXPECT_EQ(c->steps, (std::vector<std::string>{"flag", "op"}));
+}
+
+}  // namespace

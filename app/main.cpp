@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Platform.h"
 #include "scenes/GameScenes.h"
 
 using namespace engine;
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
     }
     Application::headless = o.headless;
 
+    Platform::Init(o.dataDir);
     EngineConfig config;
     config.manualClock = o.headless;
     config.seed = o.seed;
@@ -129,10 +131,12 @@ int main(int argc, char** argv) {
 
     if (!SceneManager::LoadSceneAsync(0, LoadSceneMode::Single)) {
         Engine::Shutdown();
+        Platform::Shutdown();
         return 1;
     }
     Engine::Run(o.frames, o.seconds);
     int code = Engine::ExitCode();
-    Engine::Shutdown();
+    Engine::Shutdown();  // quit callbacks run first, so their saves reach the disk below
+    Platform::Shutdown();
     return code;
 }

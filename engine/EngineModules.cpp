@@ -1,10 +1,15 @@
 #include "engine/EngineModules.h"
 
+#include "engine/core/Engine.h"
+#include "engine/platform/Platform.h"
+
 namespace engine {
 
 // Each module adds its line here.
 void InstallEngineModules(bool headless) {
     (void)headless;
+    // Web results and callbacks posted from other threads run first in the frame.
+    Engine::AddSystem(EnginePhase::Input, -100, [] { Platform::Pump(); });
 }
 
 }  // namespace engine

@@ -19,6 +19,7 @@ struct Application {
     static inline std::string identifier = "com.elimination.game";
     static std::string version();              // "1.0.0"
     static int bundleVersion();                // the build's integer version
+    static std::string persistentDataPath();   // the data folder (no trailing slash)
 
     // Asks the frame loop to stop after this frame; quit callbacks run, files are saved.
     static void Quit(int exitCode = 0);

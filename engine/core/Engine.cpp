@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/platform/PersistentData.h"
 
 namespace engine {
 namespace {
@@ -258,6 +259,7 @@ void Engine::SkipNextFrameTime() { E().skipNext = true; }
 // ---- Application ----
 std::string Application::version() { return ELIMINATION_VERSION_STRING; }
 int Application::bundleVersion() { return ELIMINATION_BUNDLE_VERSION; }
+std::string Application::persistentDataPath() { return PersistentData::Path(); }
 void Application::Quit(int exitCode) { Engine::RequestQuit(exitCode); }
 
 }  // namespace engine

@@ -138,7 +138,7 @@ TEST_F(GeneratedAudioTest, LoopsCloseOnThemselves) {
     EXPECT_GE(loops, 5);  // the four tracks and the score tick at least
 }
 
-TEST_F(GeneratedAudioTest, ClipsWhoseTimingTheGameRelivesOnHaveTheirLengths) {
+TEST_F(GeneratedAudioTest, ClipsWhoseTimingTheGameReliesOnHaveTheirLengths) {
     // The doll fits the chant to a phase by pitch 4.5 / length, and the red sound by pitch 2 × its length.
     EXPECT_NEAR(byPath_.at("Sounds/sfx_green_light.wav").seconds, 4.5, 0.001);
     EXPECT_NEAR(byPath_.at("Sounds/sfx_red_light.wav").seconds, 0.5, 0.001);

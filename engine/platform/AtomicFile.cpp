@@ -114,7 +114,8 @@ bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::str
 }
 
 bool AtomicFile::Read(const std::string& path, std::string& out, std::string* error, size_t maxBytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking so a pipe planted under the name cannot hang the reader; regular files ignore it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return Fail(error, "open", errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0) {

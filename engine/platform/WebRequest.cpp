@@ -353,16 +353,24 @@ float WebRequest::Progress() const {
 void WebRequest::ShutdownAll() {
     Pool& p = P();
     std::vector<std::thread> workers;
+    std::vector<Handle> stopped;
     {
         std::lock_guard lock(p.mutex);
         p.stopping = true;
         for (auto& h : p.jobs) h->cancel_ = true;
         for (auto& h : p.running) h->cancel_ = true;
+        stopped.assign(p.jobs.begin(), p.jobs.end());
+        stopped.insert(stopped.end(), p.running.begin(), p.running.end());
         p.jobs.clear();
         workers.swap(p.workers);
         p.wake.notify_all();
     }
     for (auto& t : workers) t.join();
+    // Their results are never delivered; a callback holding its own handle would otherwise keep it alive.
+    for (auto& h : stopped) {
+        h->onDone_ = nullptr;
+        h->onProgress_ = nullptr;
+    }
     std::lock_guard lock(p.mutex);
     p.running.clear();
     p.idle = 0;

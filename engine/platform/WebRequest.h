@@ -35,7 +35,8 @@ struct WebResult {
 };
 
 struct WebRequestOptions {
-    double stallTimeoutSeconds = 10.0;    // no new bytes for this long aborts with TimeOut; 0 = off
+    double stallTimeoutSeconds = 10.0;    // no new bytes for this long aborts with TimeOut (checked about
+                                          // once a second); 0 = off
     double totalTimeoutSeconds = 0.0;     // whole request limit; 0 = none
     double connectTimeoutSeconds = 10.0;  // name lookup and connect
     int maxRedirects = 5;                 // followed only to http and https

@@ -166,6 +166,9 @@ TEST_F(FilesTest, ReadExistsRemoveAndMoveAside) {
     EXPECT_EQ(out, "untouched");
     EXPECT_FALSE(AtomicFile::Read(folder.Path(), out));  // a folder is no file
     EXPECT_FALSE(AtomicFile::Exists(folder.Path()));
+    ASSERT_EQ(::mkfifo(folder.File("pipe").c_str(), 0600), 0);
+    EXPECT_FALSE(AtomicFile::Read(folder.File("pipe"), out));  // fails at once instead of waiting for a writer
+    ::unlink(folder.File("pipe").c_str());
 
     ASSERT_TRUE(AtomicFile::Write(path, "0123456789"));
     EXPECT_TRUE(AtomicFile::Exists(path));

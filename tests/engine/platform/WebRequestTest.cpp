@@ -258,6 +258,8 @@ TEST_F(WebRequestTest, DownloadReportsProgressOnTheMainThread) {
     std::vector<uint64_t> seen;
     bool offThread = false;
     WebResult got;
+    WebRequestOptions options;
+    options.stallTimeoutSeconds = 0.4;  // shorter than the whole transfer: only silence counts
     auto h = WebRequest::Download(
         server.Url("/slow"), folder.File("big.bin"), [&](const WebResult& r) { got = r; },
         [&](float progress, uint64_t received, uint64_t total) {
@@ -265,7 +267,8 @@ TEST_F(WebRequestTest, DownloadReportsProgressOnTheMainThread) {
             EXPECT_EQ(total, 204800u);
             EXPECT_NEAR(progress, received / 204800.0, 1e-4);
             seen.push_back(received);
-        });
+        },
+        options);
     float lastPolled = 0;
     const auto end = std::chrono::steady_clock::now() + 10s;
     while (!h->IsDone() && std::chrono::steady_clock::now() < end) {

@@ -9,7 +9,12 @@ constexpr double M = kMusicRate;
 template <class F>
 Mono Gen(double seconds, F f) {
     Mono m(static_cast<size_t>(seconds * M + 0.5));
-    for (size_t i = 0; i < m.size(); ++i) m[i] = static_cast<float>(f(static_cast<double>(i) / M));
+    // Every note's buffer ends with a short fade, so a tail that outlives its buffer never ends in a click.
+    const double fade = std::fmin(0.25 * seconds, 0.1);
+    for (size_t i = 0; i < m.size(); ++i) {
+        const double t = static_cast<double>(i) / M;
+        m[i] = static_cast<float>(f(t) * Smooth((seconds - t) / fade));
+    }
     return m;
 }
 
@@ -307,7 +312,7 @@ Stereo LobbyTrack(int) {
         if (breakdown)
             for (const MelodyNote& n : tune[bar % 8]) s.Add(Glock(Hz(n.midi + 12), 0.5), b0 + n.beat, 0.18, 0.2, 0.4);
     }
-    return s.Finish(0.7, 0.4, 0.9, -5.0);
+    return s.Finish(0.7, 0.4, 0.9, -6.0);
 }
 
 Stereo RoundTrack1(int) {
@@ -353,7 +358,7 @@ Stereo RoundTrack1(int) {
         if (bar == 15) s.Add(Riser(rng.Next(), 4 * s.Beat()), b0, 0.35, 0, 0.3);
         if (bar == 16 || bar == 4) s.Add(Cymbal(rng.Next()), b0, 0.2, 0.2, 0.3);
     }
-    return s.Finish(0.6, 0.45, 0.7, -5.0);
+    return s.Finish(0.6, 0.45, 0.7, -6.0);
 }
 
 Stereo RoundTrack2(int) {
@@ -401,7 +406,7 @@ Stereo RoundTrack2(int) {
             for (int k = 0; k < 4; ++k) s.Add(Tom(110 - 15 * k, 0.12, rng.Next()), b0 + 2 + k * 0.5, 0.45, -0.4 + 0.25 * k, 0.2);
         if (bar % 8 == 0) s.Add(Cymbal(rng.Next()), b0, 0.15, 0.2, 0.3);
     }
-    return s.Finish(0.6, 0.45, 0.7, -5.0);
+    return s.Finish(0.6, 0.45, 0.7, -6.0);
 }
 
 Stereo RoundTrack3(int) {
@@ -447,7 +452,7 @@ Stereo RoundTrack3(int) {
         if (bar % 8 == 7) s.Add(Riser(rng.Next(), 4 * s.Beat()), b0, 0.25, 0, 0.3);
         if (bar % 8 == 0) s.Add(Cymbal(rng.Next()), b0, 0.18, 0.2, 0.3);
     }
-    return s.Finish(0.65, 0.45, 0.7, -5.0);
+    return s.Finish(0.65, 0.45, 0.7, -6.0);
 }
 
 }  // namespace sfx

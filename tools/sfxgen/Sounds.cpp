@@ -17,6 +17,16 @@ Mono Gen(double seconds, F f) {
     return m;
 }
 
+// Like Gen, for decaying parts whose buffer may end before the decay does: the last stretch fades to zero,
+// so a short buffer never cuts a tail with a click.
+template <class F>
+Mono GenTail(double seconds, F f) {
+    Mono m = Gen(seconds, f);
+    const double fade = std::fmin(0.25 * seconds, 0.08);
+    for (size_t i = 0; i < m.size(); ++i) m[i] *= static_cast<float>(Smooth((seconds - static_cast<double>(i) / R) / fade));
+    return m;
+}
+
 // ---- building blocks ------------------------------------------------------------------------------
 struct Mode {
     double hz, amp, tau;
@@ -24,7 +34,7 @@ struct Mode {
 
 // Struck object: decaying sine partials, all starting at phase 0 so the clip starts at 0.
 Mono Modal(const std::vector<Mode>& modes, double seconds, double attack = 0.0005) {
-    return Gen(seconds, [&](double t) {
+    return GenTail(seconds, [&](double t) {
         double s = 0.0;
         for (const Mode& m : modes) {
             if (m.hz >= R * 0.45) continue;
@@ -51,7 +61,7 @@ Mono Marimba(double hz, double seconds, double tau = 0.25) {
 // Rounded electronic beep: a few harmonics under an ADSR.
 Mono Beep(double hz, double seconds, double hold, double bright = 0.3) {
     Osc o;
-    return Gen(seconds, [&](double t) {
+    return GenTail(seconds, [&](double t) {
         const double p = o.ph.Step(hz, R);
         const double s = std::sin(kTwoPi * p) + bright * std::sin(2 * kTwoPi * p) + bright * 0.4 * std::sin(3 * kTwoPi * p);
         return s * Adsr(t, 0.004, 0.08, 0.7, std::fmax(0.02, seconds - hold - 0.002), hold);
@@ -62,7 +72,7 @@ Mono Beep(double hz, double seconds, double hold, double bright = 0.3) {
 Mono Brass(double hz, double seconds, double hold, double cutoff, double vibrato = 0.0) {
     Osc a, b;
     Svf f;
-    return Gen(seconds, [&](double t) {
+    return GenTail(seconds, [&](double t) {
         const double env = Adsr(t, 0.03, 0.2, 0.75, std::fmax(0.05, seconds - hold - 0.005), hold);
         const double vib = 1.0 + vibrato * std::sin(kTwoPi * 5.5 * t) * Smooth((t - 0.15) / 0.3);
         const double s = 0.6 * a.Saw(hz * vib, R) + 0.4 * b.Saw(hz * vib * 1.004, R);
@@ -74,13 +84,13 @@ Mono Brass(double hz, double seconds, double hold, double cutoff, double vibrato
 Mono NoiseHit(uint64_t seed, double seconds, double hz, double q, double attack, double tau) {
     Rng rng(seed);
     Svf f;
-    return Gen(seconds, [&](double t) { return f.Bp(rng.Noise(), hz, q, R) * Perc(t, attack, tau); });
+    return GenTail(seconds, [&](double t) { return f.Bp(rng.Noise(), hz, q, R) * Perc(t, attack, tau); });
 }
 
 // Pitch-dropping sine: kicks, thuds and booms.
 Mono Thump(double fromHz, double toHz, double sweep, double tau, double seconds) {
     Phasor p;
-    return Gen(seconds, [&](double t) {
+    return GenTail(seconds, [&](double t) {
         const double hz = ExpSweep(fromHz, toHz, t / sweep);
         return std::sin(kTwoPi * p.Step(hz, R)) * Perc(t, 0.002, tau);
     });
@@ -90,7 +100,7 @@ Mono Thump(double fromHz, double toHz, double sweep, double tau, double seconds)
 Mono Whoosh(uint64_t seed, double seconds, double fromHz, double peakHz, double toHz, double peakAt, double q) {
     Rng rng(seed);
     Svf f;
-    return Gen(seconds, [&](double t) {
+    return GenTail(seconds, [&](double t) {
         const double x = t / seconds;
         const double hz = x < peakAt ? ExpSweep(fromHz, peakHz, x / peakAt) : ExpSweep(peakHz, toHz, (x - peakAt) / (1 - peakAt));
         const double env = x < peakAt ? Smooth(x / peakAt) : Smooth((1 - x) / (1 - peakAt));
@@ -151,7 +161,7 @@ Mono Click(int) {
 
 Mono ButtonTap(int) {
     Phasor p;
-    Mono pop = Gen(0.12, [&](double t) {
+    Mono pop = GenTail(0.12, [&](double t) {
         return std::sin(kTwoPi * p.Step(ExpSweep(950, 520, t / 0.05), R)) * Perc(t, 0.001, 0.03);
     });
     Mono tick = NoiseHit(12, 0.02, 3000, 1.0, 0.0002, 0.002);
@@ -185,7 +195,7 @@ Mono ToastError(int) {
         Osc o;
         Svf f;
         const double hz = i == 0 ? 233.1 : 196.0;  // B♭3 then G3
-        Mono bonk = Gen(0.16, [&](double t) { return f.Lp(o.Square(hz, R), 1400, 0.8, R) * Adsr(t, 0.004, 0.05, 0.6, 0.05, 0.1); });
+        Mono bonk = GenTail(0.16, [&](double t) { return f.Lp(o.Square(hz, R), 1400, 0.8, R) * Adsr(t, 0.004, 0.05, 0.6, 0.05, 0.1); });
         MixInto(out, bonk, i * 0.15, R);
     }
     return out;
@@ -291,7 +301,7 @@ Mono LoadingIntro(int) {
 
 Mono WinJingle(int) {
     // Fanfare: three pickup notes into a held C major chord, a bell sparkle and a cymbal swell.
-    Mono out = Silence(2.8, R);
+    Mono out = Silence(3.0, R);
     const double pick[] = {67, 72, 76};  // G4 C5 E5
     for (int i = 0; i < 3; ++i) MixInto(out, Brass(MidiToHz(pick[i]), 0.22, 0.1, 3200), i * 0.12, R, 0.5);
     const double chord[] = {60, 67, 72, 76, 79};  // C4 G4 C5 E5 G5
@@ -301,7 +311,7 @@ Mono WinJingle(int) {
     for (int i = 0; i < 4; ++i) MixInto(out, Bell(MidiToHz(sparkle[i]), 0.9, 0.4), 0.36 + i * 0.05, R, 0.3);
     Rng rng(61);
     Svf hp;
-    Mono cymbal = Gen(1.8, [&](double t) { return hp.Hp(rng.Noise(), 6000, 0.7, R) * Perc(t, 0.02, 0.5); });
+    Mono cymbal = GenTail(2.4, [&](double t) { return hp.Hp(rng.Noise(), 6000, 0.7, R) * Perc(t, 0.02, 0.5); });
     MixInto(out, cymbal, 0.36, R, 0.15);
     AddReverb(out, R, 0.3, 0.7, 0.3, 0.6);
     return out;
@@ -314,7 +324,7 @@ Mono LoseJingle(int) {
     for (int i = 0; i < 3; ++i) MixInto(out, Brass(MidiToHz(notes[i] - 12), 0.38, 0.28, 1500), i * 0.4, R, 0.6);
     Osc a, b;
     Svf f;
-    Mono last = Gen(1.5, [&](double t) {
+    Mono last = GenTail(1.5, [&](double t) {
         const double hz = MidiToHz(52 - 1.0 * Smooth((t - 0.2) / 1.0)) * (1.0 + 0.012 * std::sin(kTwoPi * 6.0 * t) * Smooth((t - 0.2) / 0.3));
         const double env = Adsr(t, 0.03, 0.3, 0.8, 0.35, 1.1);
         const double wah = 0.5 + 0.5 * std::sin(kTwoPi * 3.0 * t - kPi / 2);
@@ -339,7 +349,7 @@ Mono TenToOne(int) {
     Mono out = Silence(1.0, R);
     Osc o1, o2;
     Svf f;
-    Mono swell = Gen(0.9, [&](double t) {
+    Mono swell = GenTail(0.9, [&](double t) {
         const double env = Smooth(t / 0.5) * Smooth((0.9 - t) / 0.25);
         return f.Lp(o1.Saw(MidiToHz(45), R) + o2.Saw(MidiToHz(45.1), R), 300 + 1800 * t, 1.5, R) * env;
     });
@@ -378,7 +388,7 @@ Mono Whistle(int) {
     Phasor p;
     Svf air;
     const double len = 0.85;
-    return Gen(len, [&](double t) {
+    return GenTail(len, [&](double t) {
         const double trill = std::sin(kTwoPi * 31.0 * t);
         const double hz = 2750.0 * (1.0 + 0.035 * trill) * (1.0 + 0.02 * Smooth(t / 0.05));
         const double ph = p.Step(hz, R);
@@ -469,7 +479,7 @@ struct ShotTone {
 static Mono Shot(const ShotTone& s) {
     Rng rng(s.seed);
     Svf crackF, bodyF;
-    Mono out = Gen(s.length, [&](double t) {
+    Mono out = GenTail(s.length, [&](double t) {
         const double crack = crackF.Hp(rng.Noise(), 1200, 0.7, R) * Perc(t, 0.0002, 0.006) * s.crack;
         const double body = bodyF.Lp(rng.Noise(), ExpSweep(s.bodyCut, 350, t / 0.2), 0.8, R) * Perc(t, 0.0008, s.bodyTau);
         return crack + body;
@@ -498,7 +508,7 @@ Mono MeleeHit(int) {
     Mono smack = NoiseHit(222, 0.1, 1300, 0.8, 0.0003, 0.012);
     Rng rng(223);
     OnePole lp;
-    Mono body = Gen(0.1, [&](double t) { return lp.Lp(rng.Noise(), 2200, R) * Perc(t, 0.0005, 0.02); });
+    Mono body = GenTail(0.1, [&](double t) { return lp.Lp(rng.Noise(), 2200, R) * Perc(t, 0.0005, 0.02); });
     Mono out = Sum({{&thud, 1.0}, {&smack, 0.9}, {&body, 1.2}});
     Saturate(out, 1.5);
     return out;
@@ -508,7 +518,7 @@ Mono ThrowWhoosh(int) {
     Mono out = Whoosh(231, 0.55, 350, 1800, 600, 0.45, 2.5);
     // A spinning object also whistles and flutters past.
     Phasor p;
-    Mono spin = Gen(0.55, [&](double t) {
+    Mono spin = GenTail(0.55, [&](double t) {
         const double x = t / 0.55;
         return std::sin(kTwoPi * p.Step(ExpSweep(950, 600, x), R)) * Smooth(x / 0.45) * Smooth((1 - x) / 0.55) *
                (0.6 + 0.4 * std::sin(kTwoPi * 14 * t));
@@ -531,7 +541,7 @@ Mono BulletImpact(int) {
 Mono ShieldHit(int) {
     // Energy shield: an FM ping whose index falls, over a soft thump.
     Phasor c, m;
-    Mono ping = Gen(0.55, [&](double t) {
+    Mono ping = GenTail(0.55, [&](double t) {
         const double index = 5.0 * std::exp(-t / 0.05);
         const double hz = 880.0 * (1.0 - 0.05 * Smooth(t / 0.3));
         const double mod = std::sin(kTwoPi * m.Step(hz * 1.41, R));
@@ -550,7 +560,7 @@ Mono BodyFall(int) {
     auto impact = [&](double at, double gain) {
         MixInto(out, Thump(95, 45, 0.08, 0.08, 0.35), at, R, gain);
         OnePole lp;
-        Mono dull = Gen(0.12, [&](double t) { return lp.Lp(rng.Noise(), 900, R) * Perc(t, 0.001, 0.03); });
+        Mono dull = GenTail(0.12, [&](double t) { return lp.Lp(rng.Noise(), 900, R) * Perc(t, 0.001, 0.03); });
         MixInto(out, dull, at, R, gain * 1.5);
     };
     impact(0.0, 1.0);
@@ -564,7 +574,7 @@ Mono BodyFall(int) {
 Mono Footstep(int v) {
     Rng rng(270 + v);
     OnePole lp;
-    Mono heel = Gen(0.08, [&](double t) { return lp.Lp(rng.Noise(), rng.Range(600, 800), R) * Perc(t, 0.001, 0.015); });
+    Mono heel = GenTail(0.08, [&](double t) { return lp.Lp(rng.Noise(), rng.Range(600, 800), R) * Perc(t, 0.001, 0.015); });
     Mono out = Sum({{&heel, 2.0}});
     MixInto(out, Thump(rng.Range(85, 105), 60, 0.03, 0.02, 0.1), 0.0, R, 0.5);
     MixInto(out, NoiseHit(rng.Next(), 0.05, rng.Range(2000, 3000), 1.0, 0.002, 0.012), rng.Range(0.025, 0.04), R, 0.2);
@@ -574,7 +584,7 @@ Mono Footstep(int v) {
 
 Mono Jump(int) {
     Phasor p;
-    Mono out = Gen(0.3, [&](double t) {
+    Mono out = GenTail(0.3, [&](double t) {
         return (0.7 * std::sin(kTwoPi * p.Step(ExpSweep(280, 760, t / 0.16), R))) * Adsr(t, 0.005, 0.08, 0.5, 0.14, 0.15);
     });
     MixInto(out, Whoosh(281, 0.22, 600, 2500, 1500, 0.3, 1.5), 0.0, R, 0.4);
@@ -584,7 +594,7 @@ Mono Jump(int) {
 Mono Land(int) {
     Rng rng(291);
     OnePole lp;
-    Mono out = Gen(0.12, [&](double t) { return lp.Lp(rng.Noise(), 1000, R) * Perc(t, 0.001, 0.025); });
+    Mono out = GenTail(0.12, [&](double t) { return lp.Lp(rng.Noise(), 1000, R) * Perc(t, 0.001, 0.025); });
     Scale(out, 1.8);
     MixInto(out, Thump(110, 50, 0.05, 0.05, 0.25), 0.0, R, 0.8);
     return out;
@@ -594,7 +604,7 @@ Mono CoinPickup(int) {
     // The classic two-note pickup: B5 then a ringing E6, with a pulse wave's bite softened.
     Osc o;
     Svf f;
-    Mono out = Gen(0.45, [&](double t) {
+    Mono out = GenTail(0.45, [&](double t) {
         const double hz = t < 0.065 ? MidiToHz(83) : MidiToHz(88);
         const double env = t < 0.065 ? Smooth(t / 0.003) : Perc(t - 0.065, 0.001, 0.11);
         return f.Lp(o.Square(hz, R, 0.3), 5000, 0.7, R) * env;
@@ -610,12 +620,12 @@ Mono BuffActivate(int) {
         Osc o;
         Svf f;
         const double hz = MidiToHz(notes[i]);
-        Mono n = Gen(0.25, [&](double t) { return f.Lp(o.Square(hz, R, 0.4), 3500, 1.0, R) * Perc(t, 0.003, 0.06); });
+        Mono n = GenTail(0.25, [&](double t) { return f.Lp(o.Square(hz, R, 0.4), 3500, 1.0, R) * Perc(t, 0.003, 0.06); });
         MixInto(out, n, i * 0.055, R, 0.35);
     }
     Osc s1, s2;
     Svf f;
-    Mono sweep = Gen(0.7, [&](double t) {
+    Mono sweep = GenTail(0.7, [&](double t) {
         return f.Lp(s1.Saw(MidiToHz(60), R) + s2.Saw(MidiToHz(60.12), R), ExpSweep(300, 6000, t / 0.5), 3.0, R) *
                Smooth(t / 0.05) * Smooth((0.7 - t) / 0.35);
     });
@@ -633,7 +643,7 @@ Mono Reborn(int) {
         Osc a, b;
         Svf f;
         const double hz = MidiToHz(n);
-        Mono pad = Gen(1.3, [&](double t) {
+        Mono pad = GenTail(1.3, [&](double t) {
             return f.Lp(a.Saw(hz, R) + b.Saw(hz * 1.006, R), 600 + 2500 * Smooth(t / 0.8), 0.8, R) * Smooth(t / 0.5) * Smooth((1.3 - t) / 0.5);
         });
         MixInto(out, pad, 0.0, R, 0.1);
@@ -647,7 +657,7 @@ Mono Reborn(int) {
 Mono LaserLock(int) {
     Mono out = Silence(0.45, R);
     Phasor p;
-    Mono rise = Gen(0.2, [&](double t) { return std::sin(kTwoPi * p.Step(ExpSweep(900, 2200, t / 0.2), R)) * Smooth(t / 0.02) * Smooth((0.2 - t) / 0.04); });
+    Mono rise = GenTail(0.2, [&](double t) { return std::sin(kTwoPi * p.Step(ExpSweep(900, 2200, t / 0.2), R)) * Smooth(t / 0.02) * Smooth((0.2 - t) / 0.04); });
     MixInto(out, rise, 0.0, R, 0.4);
     MixInto(out, Beep(2200, 0.07, 0.04, 0.1), 0.2, R, 0.6);
     MixInto(out, Beep(2200, 0.07, 0.04, 0.1), 0.32, R, 0.6);
@@ -725,11 +735,11 @@ Mono RedLight(int) {
     // A fast rising scan chirp into a hard two-tone alarm beep.
     Mono out = Silence(kRedLightSeconds, R);
     Phasor p;
-    Mono scan = Gen(0.12, [&](double t) { return std::sin(kTwoPi * p.Step(ExpSweep(600, 2400, t / 0.12), R)) * Smooth(t / 0.01) * Smooth((0.12 - t) / 0.02); });
+    Mono scan = GenTail(0.12, [&](double t) { return std::sin(kTwoPi * p.Step(ExpSweep(600, 2400, t / 0.12), R)) * Smooth(t / 0.01) * Smooth((0.12 - t) / 0.02); });
     MixInto(out, scan, 0.0, R, 0.45);
     Osc a, b;
     Svf f;
-    Mono alarm = Gen(0.36, [&](double t) {
+    Mono alarm = GenTail(0.36, [&](double t) {
         const double hz = t < 0.17 ? 1760.0 : 1318.5;  // A6 then E6
         const double s = 0.6 * a.Square(hz, R) + 0.4 * std::sin(kTwoPi * b.ph.Step(hz * 2, R));
         const double gate = Smooth(t / 0.004) * (t < 0.17 ? Smooth((0.17 - t) / 0.008) : Smooth((t - 0.17) / 0.008));
@@ -744,7 +754,7 @@ Mono GlassWindow(int) {
     Mono out = Silence(2.0, R);
     Rng rng(501);
     Svf hp;
-    Mono crash = Gen(0.6, [&](double t) { return hp.Hp(rng.Noise(), 2500, 0.7, R) * Perc(t, 0.0005, 0.06); });
+    Mono crash = GenTail(0.6, [&](double t) { return hp.Hp(rng.Noise(), 2500, 0.7, R) * Perc(t, 0.0005, 0.06); });
     MixInto(out, crash, 0.0, R, 0.8);
     MixInto(out, Thump(140, 60, 0.05, 0.05, 0.25), 0.0, R, 0.5);
     Scatter(out, 502, 70, 0.003, 1.2, 2500, 8000, 0.35, 0.02, 0.1);
@@ -757,7 +767,7 @@ Mono GlassStep(int) {
     Mono out = Silence(0.5, R);
     Rng rng(511);
     OnePole lp;
-    Mono thud = Gen(0.08, [&](double t) { return lp.Lp(rng.Noise(), 700, R) * Perc(t, 0.001, 0.015); });
+    Mono thud = GenTail(0.08, [&](double t) { return lp.Lp(rng.Noise(), 700, R) * Perc(t, 0.001, 0.015); });
     MixInto(out, thud, 0.0, R, 1.5);
     MixInto(out, Modal({{1830, 1.0, 0.12}, {2950, 0.6, 0.09}, {4310, 0.4, 0.06}, {6120, 0.2, 0.04}}, 0.5, 0.0008), 0.0, R, 0.35);
     AddReverb(out, R, 0.15, 0.4, 0.3, 0.15);
@@ -801,7 +811,7 @@ Mono CandyBreak(int) {
 
 Mono CandyCut(int) {
     Phasor p;
-    Mono pop = Gen(0.2, [&](double t) { return std::sin(kTwoPi * p.Step(ExpSweep(650, 320, t / 0.06), R)) * Perc(t, 0.001, 0.035); });
+    Mono pop = GenTail(0.2, [&](double t) { return std::sin(kTwoPi * p.Step(ExpSweep(650, 320, t / 0.06), R)) * Perc(t, 0.001, 0.035); });
     MixInto(pop, NoiseHit(551, 0.03, 3500, 1.0, 0.0002, 0.003), 0.0, R, 0.7);
     return pop;
 }
@@ -860,7 +870,7 @@ static Mono Creak(uint64_t seed, double seconds, double loHz, double hiHz, doubl
     Rng rng(seed);
     Svf r1, r2;
     double next = 0.0;
-    return Gen(seconds, [&](double t) {
+    return GenTail(seconds, [&](double t) {
         const double x = t / seconds;
         double pulse = 0.0;
         if (t >= next) {
@@ -885,7 +895,7 @@ Mono RopePull(int) {
     MixInto(out, Creak(611, 0.45, 60, 140, 520), 0.03, R, 1.0);
     Rng rng(612);
     OnePole lp;
-    Mono heave = Gen(0.5, [&](double t) { return lp.Lp(rng.Noise(), 900, R) * Smooth(t / 0.08) * Smooth((0.5 - t) / 0.3); });
+    Mono heave = GenTail(0.5, [&](double t) { return lp.Lp(rng.Noise(), 900, R) * Smooth(t / 0.08) * Smooth((0.5 - t) / 0.3); });
     MixInto(out, heave, 0.0, R, 0.5);
     AddReverb(out, R, 0.1, 0.4, 0.4, 0.1);
     return out;
@@ -900,7 +910,7 @@ Mono TugMeterStop(int) {
 Mono BombExplode(int) {
     Rng rng(701);
     Svf roarF;
-    Mono out = Gen(2.2, [&](double t) {
+    Mono out = GenTail(2.2, [&](double t) {
         const double crack = rng.Noise() * Perc(t, 0.0005, 0.015);
         const double roar = roarF.Lp(rng.Noise(), ExpSweep(5000, 140, t / 1.6), 0.7, R) * Perc(t, 0.004, 0.45);
         return 0.7 * crack + 1.2 * roar;
@@ -927,7 +937,7 @@ Mono BombWarning(int) {
 Mono BombFall(int) {
     Phasor p;
     const double len = 1.2;
-    return Gen(len, [&](double t) {
+    return GenTail(len, [&](double t) {
         const double x = t / len;
         const double hz = ExpSweep(1900, 650, x) * (1.0 + 0.006 * std::sin(kTwoPi * 6 * t));
         return std::sin(kTwoPi * p.Step(hz, R)) * (0.3 + 0.7 * x) * Smooth(t / 0.15) * Smooth((len - t) / 0.1);
@@ -937,7 +947,7 @@ Mono BombFall(int) {
 Mono CellCrumble(int) {
     Rng rng(721);
     OnePole lp1, lp2;
-    Mono out = Gen(1.0, [&](double t) { return lp2.Lp(lp1.Lp(rng.Noise(), 250, R), 250, R) * 4.0 * Smooth(t / 0.05) * Smooth((1.0 - t) / 0.6); });
+    Mono out = GenTail(1.0, [&](double t) { return lp2.Lp(lp1.Lp(rng.Noise(), 250, R), 250, R) * 4.0 * Smooth(t / 0.05) * Smooth((1.0 - t) / 0.6); });
     for (int i = 0; i < 16; ++i) {
         const double at = 0.8 * std::pow(rng.Uniform(), 1.3);
         MixInto(out, NoiseHit(rng.Next(), 0.08, rng.Range(300, 1100), 1.0, 0.001, rng.Range(0.008, 0.02)), at, R, rng.Range(0.3, 0.8));

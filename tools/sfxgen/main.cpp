@@ -24,7 +24,7 @@ using sfx::Kind;
 using sfx::Mono;
 
 // Short-term loudness every effect is brought to, and the peak ceiling (-1 dBFS) that wins for clicks.
-constexpr double kTargetRmsDb = -12.0;
+constexpr double kTargetRmsDb = -10.0;
 constexpr double kPeakCeilingDb = -1.0;
 
 int16_t ToPcm(double x) {

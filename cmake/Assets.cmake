@@ -29,4 +29,7 @@ if(ELIMINATION_TESTS)
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/sfxgen_empty)
   add_test(NAME sfxgen_check_refuses_missing COMMAND sfxgen --check ${CMAKE_BINARY_DIR}/sfxgen_empty)
   set_tests_properties(sfxgen_check_refuses_missing PROPERTIES WILL_FAIL TRUE)
+  add_test(NAME sfxgen_deterministic
+    COMMAND ${CMAKE_COMMAND} -DSFXGEN=$<TARGET_FILE:sfxgen> -DREFERENCE=${ELIMINATION_ASSET_OUT}
+            -DSCRATCH=${CMAKE_BINARY_DIR}/sfxgen_rerun -P ${CMAKE_SOURCE_DIR}/tools/sfxgen/CompareRuns.cmake)
 endif()

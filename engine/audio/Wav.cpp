@@ -90,8 +90,7 @@ bool ParseWav(const uint8_t* data, size_t size, PcmData& pcm, std::string* error
     result.channels = channels;
     result.frequency = frequency;
     result.samples.resize(sampleBytes / 2);
-    for (size_t i = 0; i < result.samples.size(); ++i)
-        result.samples[i] = static_cast<int16_t>(U16(samples + 2 * i));
+    for (size_t i = 0; i < result.samples.size(); ++i) result.samples[i] = static_cast<int16_t>(U16(samples + 2 * i));
     pcm = std::move(result);
     return true;
 }
@@ -108,8 +107,9 @@ bool ReadWav(const std::string& path, PcmData& pcm, std::string* error) {
         ok = bytes.empty() || std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
     }
     std::fclose(file);
-    if (!ok) return Fail(error, length > 0 && static_cast<uint64_t>(length) > kMaxFileBytes ? "file too large"
-                                                                                          : "cannot read file");
+    if (!ok)
+        return Fail(
+            error, length > 0 && static_cast<uint64_t>(length) > kMaxFileBytes ? "file too large" : "cannot read file");
     return ParseWav(bytes.data(), bytes.size(), pcm, error);
 }
 

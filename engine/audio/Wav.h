@@ -8,9 +8,9 @@ namespace engine {
 
 // Interleaved 16-bit samples (L R L R ... for stereo).
 struct PcmData {
-    int channels = 1;                // 1 or 2
-    int frequency = 44100;           // samples per second per channel, usually 44100 or 22050
-    std::vector<int16_t> samples;    // channels × frames values
+    int channels = 1;              // 1 or 2
+    int frequency = 44100;         // samples per second per channel, usually 44100 or 22050
+    std::vector<int16_t> samples;  // channels × frames values
 
     int Frames() const { return channels > 0 ? static_cast<int>(samples.size() / channels) : 0; }
     double Seconds() const { return frequency > 0 ? static_cast<double>(Frames()) / frequency : 0.0; }

@@ -32,7 +32,7 @@ public:
     double Uniform() { return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0); }  // [0, 1)
     double Range(double a, double b) { return a + (b - a) * Uniform(); }
     int Int(int a, int b) { return a + static_cast<int>(Uniform() * (b - a)); }  // [a, b)
-    double Noise() { return 2.0 * Uniform() - 1.0; }                            // white, [-1, 1)
+    double Noise() { return 2.0 * Uniform() - 1.0; }                             // white, [-1, 1)
     bool Chance(double p) { return Uniform() < p; }
 
 private:
@@ -170,9 +170,18 @@ struct Svf {
         bp = v1;
         hp = x - k * v1 - v2;
     }
-    double Lp(double x, double hz, double q, double rate) { Process(x, hz, q, rate); return lp; }
-    double Bp(double x, double hz, double q, double rate) { Process(x, hz, q, rate); return bp; }
-    double Hp(double x, double hz, double q, double rate) { Process(x, hz, q, rate); return hp; }
+    double Lp(double x, double hz, double q, double rate) {
+        Process(x, hz, q, rate);
+        return lp;
+    }
+    double Bp(double x, double hz, double q, double rate) {
+        Process(x, hz, q, rate);
+        return bp;
+    }
+    double Hp(double x, double hz, double q, double rate) {
+        Process(x, hz, q, rate);
+        return hp;
+    }
 };
 
 // RBJ cookbook biquad with fixed coefficients (set once, run many samples).
@@ -180,7 +189,11 @@ struct Biquad {
     double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
     double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
     void Set(double nb0, double nb1, double nb2, double a0, double na1, double na2) {
-        b0 = nb0 / a0; b1 = nb1 / a0; b2 = nb2 / a0; a1 = na1 / a0; a2 = na2 / a0;
+        b0 = nb0 / a0;
+        b1 = nb1 / a0;
+        b2 = nb2 / a0;
+        a1 = na1 / a0;
+        a2 = na2 / a0;
     }
     void LowPass(double hz, double q, double rate) {
         const double w = kTwoPi * hz / rate, c = std::cos(w), al = std::sin(w) / (2 * q);
@@ -195,13 +208,15 @@ struct Biquad {
         Set(al, 0, -al, 1 + al, -2 * c, 1 - al);
     }
     void Peak(double hz, double q, double db, double rate) {
-        const double A = std::pow(10.0, db / 40.0), w = kTwoPi * hz / rate, c = std::cos(w),
-                     al = std::sin(w) / (2 * q);
+        const double A = std::pow(10.0, db / 40.0), w = kTwoPi * hz / rate, c = std::cos(w), al = std::sin(w) / (2 * q);
         Set(1 + al * A, -2 * c, 1 - al * A, 1 + al / A, -2 * c, 1 - al / A);
     }
     double Run(double x) {
         const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        x2 = x1; x1 = x; y2 = y1; y1 = y;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
         return y;
     }
 };

@@ -3,8 +3,8 @@
 namespace sfx {
 namespace {
 
-Entry S(std::string name, std::function<Mono(int)> recipe, std::string description, double levelDb = 0.0, int variant = 0,
-        bool loops = false) {
+Entry S(std::string name, std::function<Mono(int)> recipe, std::string description, double levelDb = 0.0,
+        int variant = 0, bool loops = false) {
     Entry e;
     e.name = std::move(name);
     e.kind = Kind::Sound;
@@ -52,7 +52,8 @@ std::vector<Entry> Build() {
         S("sfx_unlock", Unlock, "unlock: latch click and a rising bell arpeggio", -2),
         S("sfx_bombexplode", BombExplode, "bomb explosion with debris", 1),
         // Doll of red light / green light.
-        S("sfx_green_light", GreenLight, "doll's sung chant, exactly 4.5 s at pitch 1 (played at 4.5 / phase length)", 0),
+        S("sfx_green_light", GreenLight, "doll's sung chant, exactly 4.5 s at pitch 1 (played at 4.5 / phase length)",
+          0),
         S("sfx_red_light", RedLight, "doll's red-phase scan and alarm beep, exactly 0.5 s", -2),
         // Weapons, bodies and pick-ups.
         S("sfx_rifle_shot", RifleShot, "sniper rifle shot with a long echo", 0),

@@ -94,7 +94,8 @@ Mono Kick(double punch = 1.0) {
     Rng rng(3);
     return Gen(0.45, [&](double t) {
         const double hz = ExpSweep(160, 46, t / 0.07);
-        return std::sin(kTwoPi * p.Step(hz, M)) * Perc(t, 0.001, 0.16) + punch * 0.25 * rng.Noise() * Perc(t, 0.0002, 0.003);
+        return std::sin(kTwoPi * p.Step(hz, M)) * Perc(t, 0.001, 0.16) +
+               punch * 0.25 * rng.Noise() * Perc(t, 0.0002, 0.003);
     });
 }
 
@@ -114,7 +115,8 @@ Mono Clap(uint64_t seed) {
     Svf bp;
     return Gen(0.3, [&](double t) {
         // Several hands a few milliseconds apart, then the room.
-        const double bursts = Perc(t, 0.0003, 0.004) + 0.8 * Perc(t - 0.008, 0.0003, 0.004) + 0.7 * Perc(t - 0.017, 0.0003, 0.06);
+        const double bursts =
+            Perc(t, 0.0003, 0.004) + 0.8 * Perc(t - 0.008, 0.0003, 0.004) + 0.7 * Perc(t - 0.017, 0.0003, 0.06);
         return bp.Bp(rng.Noise(), 1400, 1.2, M) * bursts;
     });
 }
@@ -122,7 +124,8 @@ Mono Clap(uint64_t seed) {
 Mono Hat(uint64_t seed, bool open) {
     Rng rng(seed);
     Svf hp;
-    return Gen(open ? 0.35 : 0.08, [&](double t) { return hp.Hp(rng.Noise(), 7500, 0.9, M) * Perc(t, 0.0005, open ? 0.12 : 0.018); });
+    return Gen(open ? 0.35 : 0.08,
+               [&](double t) { return hp.Hp(rng.Noise(), 7500, 0.9, M) * Perc(t, 0.0005, open ? 0.12 : 0.018); });
 }
 
 Mono Shaker(uint64_t seed) {
@@ -137,13 +140,15 @@ Mono Tom(double hz, double tau, uint64_t seed, double skin = 0.3) {
     OnePole lp;
     return Gen(tau * 6, [&](double t) {
         const double f = hz * (1.0 + 0.6 * std::exp(-t / 0.02));
-        return std::sin(kTwoPi * p.Step(f, M)) * Perc(t, 0.001, tau) + skin * lp.Lp(rng.Noise(), 1500, M) * Perc(t, 0.0005, 0.03);
+        return std::sin(kTwoPi * p.Step(f, M)) * Perc(t, 0.001, tau) +
+               skin * lp.Lp(rng.Noise(), 1500, M) * Perc(t, 0.0005, 0.03);
     });
 }
 
 Mono Woodblock(double hz) {
     return Gen(0.15, [&](double t) {
-        return std::sin(kTwoPi * hz * t) * Perc(t, 0.0005, 0.03) + 0.3 * std::sin(kTwoPi * hz * 2.57 * t) * Perc(t, 0.0005, 0.012);
+        return std::sin(kTwoPi * hz * t) * Perc(t, 0.0005, 0.03) +
+               0.3 * std::sin(kTwoPi * hz * 2.57 * t) * Perc(t, 0.0005, 0.012);
     });
 }
 
@@ -159,13 +164,15 @@ Mono Bass(double hz, double seconds, double cutoff, double decay, double q = 1.2
 
 Mono Marimba(double hz, double tau = 0.3) {
     return Gen(tau * 5, [&](double t) {
-        return std::sin(kTwoPi * hz * t) * Perc(t, 0.002, tau) + 0.3 * std::sin(kTwoPi * hz * 3.99 * t) * Perc(t, 0.001, tau * 0.12);
+        return std::sin(kTwoPi * hz * t) * Perc(t, 0.002, tau) +
+               0.3 * std::sin(kTwoPi * hz * 3.99 * t) * Perc(t, 0.001, tau * 0.12);
     });
 }
 
 Mono Glock(double hz, double tau = 0.6) {
     return Gen(tau * 4, [&](double t) {
-        return std::sin(kTwoPi * hz * t) * Perc(t, 0.001, tau) + 0.3 * std::sin(kTwoPi * hz * 2.76 * t) * Perc(t, 0.001, tau * 0.3) +
+        return std::sin(kTwoPi * hz * t) * Perc(t, 0.001, tau) +
+               0.3 * std::sin(kTwoPi * hz * 2.76 * t) * Perc(t, 0.001, tau * 0.3) +
                0.1 * std::sin(kTwoPi * hz * 5.4 * t) * Perc(t, 0.001, tau * 0.15);
     });
 }
@@ -173,7 +180,9 @@ Mono Glock(double hz, double tau = 0.6) {
 Mono Pluck(double hz, double tau, double cutoff) {
     Osc a;
     Svf f;
-    return Gen(tau * 5, [&](double t) { return f.Lp(a.Saw(hz, M), 200 + cutoff * Perc(t, 0.001, tau * 0.5), 1.5, M) * Perc(t, 0.002, tau); });
+    return Gen(tau * 5, [&](double t) {
+        return f.Lp(a.Saw(hz, M), 200 + cutoff * Perc(t, 0.001, tau * 0.5), 1.5, M) * Perc(t, 0.002, tau);
+    });
 }
 
 // Three detuned saws per note under a slow filter: the harmonic bed.
@@ -206,7 +215,8 @@ Mono WhistleLead(double hz, double seconds, uint64_t seed) {
         const double vib = 1.0 + 0.006 * std::sin(kTwoPi * 5.5 * t) * Smooth((t - 0.12) / 0.2);
         const double ph = p.Step(hz * vib, M);
         const double env = Adsr(t, 0.025, 0.2, 0.75, 0.12, seconds);
-        return (std::sin(kTwoPi * ph) + 0.12 * std::sin(2 * kTwoPi * ph) + 0.2 * air.Bp(rng.Noise(), hz * 2, 3.0, M)) * env;
+        return (std::sin(kTwoPi * ph) + 0.12 * std::sin(2 * kTwoPi * ph) + 0.2 * air.Bp(rng.Noise(), hz * 2, 3.0, M)) *
+               env;
     });
 }
 
@@ -239,8 +249,8 @@ Mono Cymbal(uint64_t seed) {
 double Hz(double midi) { return MidiToHz(midi); }
 
 struct Chord {
-    int root;    // MIDI of the root in the bass octave
-    int third;   // 3 minor, 4 major
+    int root;   // MIDI of the root in the bass octave
+    int third;  // 3 minor, 4 major
 };
 
 std::vector<int> Triad(const Chord& c, int octave) {
@@ -259,7 +269,8 @@ struct MelodyNote {
 Stereo LobbyTrack(int) {
     // F major, 105 BPM, 20 bars: marimba, pizzicato-like bass, shaker groove and a whistled tune.
     Song s(105, 20);
-    const Chord prog[8] = {{41, 4}, {36, 4}, {38, 3}, {34, 4}, {41, 4}, {36, 4}, {34, 4}, {36, 4}};  // F C Dm Bb F C Bb C
+    const Chord prog[8] = {{41, 4}, {36, 4}, {38, 3}, {34, 4},
+                           {41, 4}, {36, 4}, {34, 4}, {36, 4}};  // F C Dm Bb F C Bb C
     // Eight bars of tune (beat in bar, length, note), played in the two full sections.
     const std::vector<std::vector<MelodyNote>> tune = {
         {{0, 1, 81}, {1, 0.5, 84}, {1.5, 0.5, 81}, {2, 1, 79}, {3, 1, 77}},
@@ -296,7 +307,8 @@ Stereo LobbyTrack(int) {
         // Bass bounce: root, fifth, octave.
         if (!breakdown) {
             const double pat[][3] = {{0, 0.45, 0}, {1.5, 0.3, 7}, {2, 0.45, 12}, {3, 0.3, 7}, {3.5, 0.3, 0}};
-            for (auto& p : pat) s.Add(Bass(Hz(c.root + p[2]), p[1] * s.Beat(), 900, 0.12, 0.9), b0 + p[0], 0.5, 0, 0.05);
+            for (auto& p : pat)
+                s.Add(Bass(Hz(c.root + p[2]), p[1] * s.Beat(), 900, 0.12, 0.9), b0 + p[0], 0.5, 0, 0.05);
         }
         // Marimba arpeggio in eighths.
         const std::vector<int> tri = Triad(c, 3);
@@ -308,7 +320,8 @@ Stereo LobbyTrack(int) {
         // Pad on the chord, softer outside the breakdown.
         for (int n : Triad(c, 2)) s.Add(Pad(Hz(n), 4 * s.Beat() - 0.1, 1800, 0.3), b0, breakdown ? 0.22 : 0.12, 0, 0.5);
         if (melody)
-            for (const MelodyNote& n : tune[bar % 8]) s.Add(WhistleLead(Hz(n.midi), n.len * s.Beat() * 0.92, rng.Next()), b0 + n.beat, 0.32, -0.1, 0.35);
+            for (const MelodyNote& n : tune[bar % 8])
+                s.Add(WhistleLead(Hz(n.midi), n.len * s.Beat() * 0.92, rng.Next()), b0 + n.beat, 0.32, -0.1, 0.35);
         if (breakdown)
             for (const MelodyNote& n : tune[bar % 8]) s.Add(Glock(Hz(n.midi + 12), 0.5), b0 + n.beat, 0.18, 0.2, 0.4);
     }
@@ -321,8 +334,9 @@ Stereo RoundTrack1(int) {
     const Chord prog[4] = {{33, 3}, {29, 4}, {31, 4}, {28, 4}};  // Am F G E
     const int ostinato[8] = {0, 3, 7, 12, 10, 7, 3, 7};          // over the chord root, in semitones
     Rng rng(2001);
-    const std::vector<MelodyNote> lead = {{0, 1.5, 76}, {1.5, 0.5, 77}, {2, 2, 76}, {4, 1, 72}, {5, 1, 74}, {6, 2, 76},
-                                          {8, 1.5, 79}, {9.5, 0.5, 77}, {10, 2, 76}, {12, 1, 74}, {13, 1, 72}, {14, 2, 71}};
+    const std::vector<MelodyNote> lead = {{0, 1.5, 76}, {1.5, 0.5, 77}, {2, 2, 76},   {4, 1, 72},
+                                          {5, 1, 74},   {6, 2, 76},     {8, 1.5, 79}, {9.5, 0.5, 77},
+                                          {10, 2, 76},  {12, 1, 74},    {13, 1, 72},  {14, 2, 71}};
     for (int bar = 0; bar < s.Bars(); ++bar) {
         const double b0 = bar * 4.0;
         const Chord& c = prog[bar % 4];
@@ -339,7 +353,8 @@ Stereo RoundTrack1(int) {
             s.Add(Hat(rng.Next(), k % 4 == 2 && !breakdown), b0 + k * 0.25, (k % 2 ? 0.09 : 0.14), 0.3, 0.08);
         // Eighth-note bass with an octave kick on the offbeats.
         if (!breakdown)
-            for (int k = 0; k < 8; ++k) s.Add(Bass(Hz(c.root + (k % 2 ? 12 : 0)), 0.42 * s.Beat(), 1300, 0.09), b0 + k * 0.5, 0.55, 0, 0.03);
+            for (int k = 0; k < 8; ++k)
+                s.Add(Bass(Hz(c.root + (k % 2 ? 12 : 0)), 0.42 * s.Beat(), 1300, 0.09), b0 + k * 0.5, 0.55, 0, 0.03);
         else
             s.Add(Bass(Hz(c.root), 3.8 * s.Beat(), 500, 0.8), b0, 0.45, 0, 0.05);
         // Ostinato in sixteenths over the chord.
@@ -351,10 +366,13 @@ Stereo RoundTrack1(int) {
         if (!intro && !breakdown)
             for (int k = 0; k < 4; ++k)
                 for (int n : Triad(c, 3)) s.Add(Stab(Hz(n), 0.18 * s.Beat(), 2400), b0 + k + 0.5, 0.09, 0, 0.3);
-        for (int n : Triad(c, 2)) s.Add(Pad(Hz(n), 4 * s.Beat() - 0.1, breakdown ? 2400 : 1400, 0.2), b0, breakdown ? 0.2 : 0.1, 0, 0.5);
+        for (int n : Triad(c, 2))
+            s.Add(Pad(Hz(n), 4 * s.Beat() - 0.1, breakdown ? 2400 : 1400, 0.2), b0, breakdown ? 0.2 : 0.1, 0, 0.5);
         if (bar >= 16 && bar < 24)
             for (const MelodyNote& n : lead)
-                if (n.beat >= (bar % 4) * 4 && n.beat < (bar % 4) * 4 + 4) s.Add(BrassLead(Hz(n.midi), n.len * s.Beat() * 0.9), b0 + n.beat - (bar % 4) * 4, 0.22, -0.15, 0.35);
+                if (n.beat >= (bar % 4) * 4 && n.beat < (bar % 4) * 4 + 4)
+                    s.Add(BrassLead(Hz(n.midi), n.len * s.Beat() * 0.9), b0 + n.beat - (bar % 4) * 4, 0.22, -0.15,
+                          0.35);
         if (bar == 15) s.Add(Riser(rng.Next(), 4 * s.Beat()), b0, 0.35, 0, 0.3);
         if (bar == 16 || bar == 4) s.Add(Cymbal(rng.Next()), b0, 0.2, 0.2, 0.3);
     }
@@ -403,7 +421,8 @@ Stereo RoundTrack2(int) {
         }
         if (bar % 4 == 3 && section != 6) s.Add(Riser(rng.Next(), 2 * s.Beat()), b0 + 2, 0.2, 0, 0.3);
         if (bar == 27)
-            for (int k = 0; k < 4; ++k) s.Add(Tom(110 - 15 * k, 0.12, rng.Next()), b0 + 2 + k * 0.5, 0.45, -0.4 + 0.25 * k, 0.2);
+            for (int k = 0; k < 4; ++k)
+                s.Add(Tom(110 - 15 * k, 0.12, rng.Next()), b0 + 2 + k * 0.5, 0.45, -0.4 + 0.25 * k, 0.2);
         if (bar % 8 == 0) s.Add(Cymbal(rng.Next()), b0, 0.15, 0.2, 0.3);
     }
     return s.Finish(0.6, 0.45, 0.7, -6.0);
@@ -414,7 +433,8 @@ Stereo RoundTrack3(int) {
     Song s(150, 32);
     const int roots[4] = {28, 29, 28, 26};  // E F E D
     Rng rng(4001);
-    const std::vector<MelodyNote> riff = {{0, 0.5, 64}, {0.5, 0.5, 65}, {1, 1, 64}, {2, 0.5, 67}, {2.5, 0.5, 65}, {3, 1, 64}};
+    const std::vector<MelodyNote> riff = {{0, 0.5, 64}, {0.5, 0.5, 65}, {1, 1, 64},
+                                          {2, 0.5, 67}, {2.5, 0.5, 65}, {3, 1, 64}};
     for (int bar = 0; bar < s.Bars(); ++bar) {
         const double b0 = bar * 4.0;
         const int root = roots[bar % 4];
@@ -433,7 +453,8 @@ Stereo RoundTrack3(int) {
         if (section != 0)
             for (int k = 0; k < 16; ++k) {
                 const bool accent = k == 4 || k == 12;
-                s.Add(Snare(rng.Next(), accent ? 0.1 : 0.05), b0 + k * 0.25, accent ? 0.4 : 0.08 + 0.05 * (k % 2 == 0), 0.15, 0.2);
+                s.Add(Snare(rng.Next(), accent ? 0.1 : 0.05), b0 + k * 0.25, accent ? 0.4 : 0.08 + 0.05 * (k % 2 == 0),
+                      0.15, 0.2);
             }
         for (int k = 0; k < 8; ++k) s.Add(Hat(rng.Next(), false), b0 + k * 0.5, 0.08, -0.4, 0.1);
         // Drone: root and fifth, held per bar.
@@ -444,11 +465,13 @@ Stereo RoundTrack3(int) {
         for (const MelodyNote& n : riff) {
             const int note = n.midi + (root - 28);
             if (section >= 1) s.Add(Pluck(Hz(note), 0.2, 2200), b0 + n.beat, 0.22, 0.3, 0.3);
-            if (section == 2 || section == 3) s.Add(BrassLead(Hz(note - 12), n.len * s.Beat() * 0.85), b0 + n.beat, 0.16, -0.25, 0.35);
+            if (section == 2 || section == 3)
+                s.Add(BrassLead(Hz(note - 12), n.len * s.Beat() * 0.85), b0 + n.beat, 0.16, -0.25, 0.35);
         }
         // Brass hits on the last beat of each four-bar phrase.
         if (bar % 4 == 3)
-            for (int n : {root + 24, root + 27, root + 31}) s.Add(Stab(Hz(n), 0.5 * s.Beat(), 2800), b0 + 3.5, 0.12, 0, 0.4);
+            for (int n : {root + 24, root + 27, root + 31})
+                s.Add(Stab(Hz(n), 0.5 * s.Beat(), 2800), b0 + 3.5, 0.12, 0, 0.4);
         if (bar % 8 == 7) s.Add(Riser(rng.Next(), 4 * s.Beat()), b0, 0.25, 0, 0.3);
         if (bar % 8 == 0) s.Add(Cymbal(rng.Next()), b0, 0.18, 0.2, 0.3);
     }

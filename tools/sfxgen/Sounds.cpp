@@ -23,7 +23,8 @@ template <class F>
 Mono GenTail(double seconds, F f) {
     Mono m = Gen(seconds, f);
     const double fade = std::fmin(0.25 * seconds, 0.08);
-    for (size_t i = 0; i < m.size(); ++i) m[i] *= static_cast<float>(Smooth((seconds - static_cast<double>(i) / R) / fade));
+    for (size_t i = 0; i < m.size(); ++i)
+        m[i] *= static_cast<float>(Smooth((seconds - static_cast<double>(i) / R) / fade));
     return m;
 }
 
@@ -46,11 +47,9 @@ Mono Modal(const std::vector<Mode>& modes, double seconds, double attack = 0.000
 
 // Glockenspiel-like bar: bright, clear pitch, for chimes and jingles.
 Mono Bell(double hz, double seconds, double tau = 0.5) {
-    return Modal({{hz, 1.0, tau},
-                  {hz * 2.76, 0.32, tau * 0.4},
-                  {hz * 5.40, 0.14, tau * 0.2},
-                  {hz * 8.93, 0.06, tau * 0.1}},
-                 seconds, 0.001);
+    return Modal(
+        {{hz, 1.0, tau}, {hz * 2.76, 0.32, tau * 0.4}, {hz * 5.40, 0.14, tau * 0.2}, {hz * 8.93, 0.06, tau * 0.1}},
+        seconds, 0.001);
 }
 
 // Soft marimba: fundamental with a fast-fading fourth partial (the mallet).
@@ -63,7 +62,8 @@ Mono Beep(double hz, double seconds, double hold, double bright = 0.3) {
     Osc o;
     return GenTail(seconds, [&](double t) {
         const double p = o.ph.Step(hz, R);
-        const double s = std::sin(kTwoPi * p) + bright * std::sin(2 * kTwoPi * p) + bright * 0.4 * std::sin(3 * kTwoPi * p);
+        const double s =
+            std::sin(kTwoPi * p) + bright * std::sin(2 * kTwoPi * p) + bright * 0.4 * std::sin(3 * kTwoPi * p);
         return s * Adsr(t, 0.004, 0.08, 0.7, std::fmax(0.02, seconds - hold - 0.002), hold);
     });
 }
@@ -102,7 +102,8 @@ Mono Whoosh(uint64_t seed, double seconds, double fromHz, double peakHz, double 
     Svf f;
     return GenTail(seconds, [&](double t) {
         const double x = t / seconds;
-        const double hz = x < peakAt ? ExpSweep(fromHz, peakHz, x / peakAt) : ExpSweep(peakHz, toHz, (x - peakAt) / (1 - peakAt));
+        const double hz =
+            x < peakAt ? ExpSweep(fromHz, peakHz, x / peakAt) : ExpSweep(peakHz, toHz, (x - peakAt) / (1 - peakAt));
         const double env = x < peakAt ? Smooth(x / peakAt) : Smooth((1 - x) / (1 - peakAt));
         return f.Bp(rng.Noise(), hz, q, R) * env;
     });
@@ -117,8 +118,9 @@ void Scatter(Mono& dst, uint64_t seed, int count, double from, double spread, do
         const double hz = ExpSweep(loHz, hiHz, rng.Uniform());
         const double tau = rng.Range(tauLo, tauHi);
         const double amp = gain * rng.Range(0.3, 1.0) * (1.0 - 0.7 * (at - from) / spread);
-        Mono piece = Modal({{hz, 1.0, tau}, {hz * rng.Range(1.45, 1.7), 0.5, tau * 0.6}, {hz * rng.Range(2.2, 2.6), 0.25, tau * 0.4}},
-                           tau * 7 + 0.01, 0.0003);
+        Mono piece = Modal(
+            {{hz, 1.0, tau}, {hz * rng.Range(1.45, 1.7), 0.5, tau * 0.6}, {hz * rng.Range(2.2, 2.6), 0.25, tau * 0.4}},
+            tau * 7 + 0.01, 0.0003);
         MixInto(dst, piece, at, R, amp);
     }
 }
@@ -178,7 +180,7 @@ static Mono TwoNoteBlip(double a, double b, bool up) {
     return out;
 }
 
-Mono PopupOpen(int) { return TwoNoteBlip(76, 83, true); }   // E5 then B5
+Mono PopupOpen(int) { return TwoNoteBlip(76, 83, true); }    // E5 then B5
 Mono PopupClose(int) { return TwoNoteBlip(83, 76, false); }  // B5 then E5
 
 Mono ToastNotice(int) {
@@ -195,7 +197,8 @@ Mono ToastError(int) {
         Osc o;
         Svf f;
         const double hz = i == 0 ? 233.1 : 196.0;  // B♭3 then G3
-        Mono bonk = GenTail(0.16, [&](double t) { return f.Lp(o.Square(hz, R), 1400, 0.8, R) * Adsr(t, 0.004, 0.05, 0.6, 0.05, 0.1); });
+        Mono bonk = GenTail(
+            0.16, [&](double t) { return f.Lp(o.Square(hz, R), 1400, 0.8, R) * Adsr(t, 0.004, 0.05, 0.6, 0.05, 0.1); });
         MixInto(out, bonk, i * 0.15, R);
     }
     return out;
@@ -263,7 +266,8 @@ Mono CoinReward(int) {
     const double scale[] = {84, 86, 88, 91, 93, 96};
     for (int i = 0; i < 14; ++i) {
         const double hz = MidiToHz(scale[rng.Int(0, 6)]);
-        Mono coin = Modal({{hz, 1.0, 0.12}, {hz * 2.41, 0.5, 0.06}, {hz * 3.9, 0.25, 0.03}, {hz * 5.6, 0.1, 0.02}}, 0.5, 0.0005);
+        Mono coin = Modal({{hz, 1.0, 0.12}, {hz * 2.41, 0.5, 0.06}, {hz * 3.9, 0.25, 0.03}, {hz * 5.6, 0.1, 0.02}}, 0.5,
+                          0.0005);
         MixInto(out, coin, at, R, rng.Range(0.35, 0.6));
         at += gap * rng.Range(0.8, 1.2);
         gap = std::fmax(0.035, gap * 0.85);
@@ -325,10 +329,12 @@ Mono LoseJingle(int) {
     Osc a, b;
     Svf f;
     Mono last = GenTail(1.5, [&](double t) {
-        const double hz = MidiToHz(52 - 1.0 * Smooth((t - 0.2) / 1.0)) * (1.0 + 0.012 * std::sin(kTwoPi * 6.0 * t) * Smooth((t - 0.2) / 0.3));
+        const double hz = MidiToHz(52 - 1.0 * Smooth((t - 0.2) / 1.0)) *
+                          (1.0 + 0.012 * std::sin(kTwoPi * 6.0 * t) * Smooth((t - 0.2) / 0.3));
         const double env = Adsr(t, 0.03, 0.3, 0.8, 0.35, 1.1);
         const double wah = 0.5 + 0.5 * std::sin(kTwoPi * 3.0 * t - kPi / 2);
-        return f.Lp(0.6 * a.Saw(hz, R) + 0.4 * b.Saw(hz * 1.005, R), 300 + 1300 * env * (0.4 + 0.6 * wah), 1.2, R) * env;
+        return f.Lp(0.6 * a.Saw(hz, R) + 0.4 * b.Saw(hz * 1.005, R), 300 + 1300 * env * (0.4 + 0.6 * wah), 1.2, R) *
+               env;
     });
     MixInto(out, last, 1.2, R, 0.7);
     AddReverb(out, R, 0.2, 0.6, 0.4, 0.4);
@@ -355,8 +361,8 @@ Mono TenToOne(int) {
     });
     MixInto(out, swell, 0.0, R, 0.25);
     for (int i = 0; i < 3; ++i) {
-        MixInto(out, Bell(MidiToHz(88), 0.45, 0.15), i * 0.16, R, 0.6);  // E6
-        MixInto(out, Bell(MidiToHz(81), 0.45, 0.15), i * 0.16, R, 0.35); // A5
+        MixInto(out, Bell(MidiToHz(88), 0.45, 0.15), i * 0.16, R, 0.6);   // E6
+        MixInto(out, Bell(MidiToHz(81), 0.45, 0.15), i * 0.16, R, 0.35);  // A5
     }
     AddReverb(out, R, 0.2, 0.5, 0.4, 0.1);
     return out;
@@ -416,14 +422,16 @@ Mono CrowdOohs(int variant) {
         shape.pitchHz = [=](double t) {
             const double x = t / dur;
             double semis = variant == 3 ? 4.0 * Smooth(x / 0.15) - (fall + 4.0) * Smooth((x - 0.2) / 0.8)  // "ah-oh"
-                                        : rise * Smooth(x / 0.25) - fall * Smooth((x - 0.25) / 0.75);     // "oooh"
+                                        : rise * Smooth(x / 0.25) - fall * Smooth((x - 0.25) / 0.75);      // "oooh"
             return base * std::pow(2.0, semis / 12.0) * (1.0 + 0.008 * std::sin(kTwoPi * vibHz * t));
         };
         shape.amplitude = [=](double t) { return Smooth(t / 0.12) * Smooth((dur - t) / (dur * 0.6)); };
         shape.formants = [=](double t) {
             const double x = t / dur;
-            if (variant == 3) return Mix(VowelFormants(Vowel::A, scale), VowelFormants(Vowel::O, scale), Smooth((x - 0.15) / 0.3));
-            if (variant == 2) return Mix(VowelFormants(Vowel::O, scale), VowelFormants(Vowel::A, scale), 0.3 * Smooth(x));
+            if (variant == 3)
+                return Mix(VowelFormants(Vowel::A, scale), VowelFormants(Vowel::O, scale), Smooth((x - 0.15) / 0.3));
+            if (variant == 2)
+                return Mix(VowelFormants(Vowel::O, scale), VowelFormants(Vowel::A, scale), 0.3 * Smooth(x));
             return Mix(VowelFormants(Vowel::U, scale), VowelFormants(Vowel::O, scale), Smooth(x / 0.5));
         };
         shape.brightness = 1.3;
@@ -458,9 +466,15 @@ Mono CrowdApplause(int variant) {
         const double base = male ? rng.Range(150, 210) : rng.Range(300, 420);
         const double onset = rng.Range(0.1, 0.9), dur = rng.Range(0.6, 1.1), scale = male ? 0.9 : 1.1;
         VoiceShape shape;
-        shape.pitchHz = [=](double t) { return base * std::pow(2.0, (5.0 * Smooth(t / (dur * 0.4)) - 3.0 * Smooth((t - dur * 0.5) / (dur * 0.5))) / 12.0); };
+        shape.pitchHz = [=](double t) {
+            return base *
+                   std::pow(2.0, (5.0 * Smooth(t / (dur * 0.4)) - 3.0 * Smooth((t - dur * 0.5) / (dur * 0.5))) / 12.0);
+        };
         shape.amplitude = [=](double t) { return Smooth(t / 0.06) * Smooth((dur - t) / (dur * 0.5)); };
-        shape.formants = [=](double t) { return Mix(VowelFormants(Vowel::U, scale), VowelFormants(variant == 1 ? Vowel::E : Vowel::O, scale), Smooth(t / (dur * 0.4))); };
+        shape.formants = [=](double t) {
+            return Mix(VowelFormants(Vowel::U, scale), VowelFormants(variant == 1 ? Vowel::E : Vowel::O, scale),
+                       Smooth(t / (dur * 0.4)));
+        };
         shape.brightness = 1.1;
         shape.breath = 0.3;
         shape.maxHarmonicHz = 5000;
@@ -481,7 +495,8 @@ static Mono Shot(const ShotTone& s) {
     Svf crackF, bodyF;
     Mono out = GenTail(s.length, [&](double t) {
         const double crack = crackF.Hp(rng.Noise(), 1200, 0.7, R) * Perc(t, 0.0002, 0.006) * s.crack;
-        const double body = bodyF.Lp(rng.Noise(), ExpSweep(s.bodyCut, 350, t / 0.2), 0.8, R) * Perc(t, 0.0008, s.bodyTau);
+        const double body =
+            bodyF.Lp(rng.Noise(), ExpSweep(s.bodyCut, 350, t / 0.2), 0.8, R) * Perc(t, 0.0008, s.bodyTau);
         return crack + body;
     });
     MixInto(out, Thump(s.thumpHz, 45, 0.09, 0.06, 0.4), 0.0, R, 0.9);
@@ -532,7 +547,8 @@ Mono BulletImpact(int) {
     MixInto(out, Thump(220, 80, 0.04, 0.03, 0.15), 0.0, R, 0.7);
     Rng rng(242);
     for (int i = 0; i < 6; ++i)
-        MixInto(out, NoiseHit(rng.Next(), 0.02, rng.Range(1500, 4000), 1.5, 0.0002, 0.002), rng.Range(0.02, 0.14), R, rng.Range(0.1, 0.3));
+        MixInto(out, NoiseHit(rng.Next(), 0.02, rng.Range(1500, 4000), 1.5, 0.0002, 0.002), rng.Range(0.02, 0.14), R,
+                rng.Range(0.1, 0.3));
     Saturate(out, 1.3);
     AddReverb(out, R, 0.1, 0.4, 0.5, 0.1);
     return out;
@@ -574,7 +590,8 @@ Mono BodyFall(int) {
 Mono Footstep(int v) {
     Rng rng(270 + v);
     OnePole lp;
-    Mono heel = GenTail(0.08, [&](double t) { return lp.Lp(rng.Noise(), rng.Range(600, 800), R) * Perc(t, 0.001, 0.015); });
+    Mono heel =
+        GenTail(0.08, [&](double t) { return lp.Lp(rng.Noise(), rng.Range(600, 800), R) * Perc(t, 0.001, 0.015); });
     Mono out = Sum({{&heel, 2.0}});
     MixInto(out, Thump(rng.Range(85, 105), 60, 0.03, 0.02, 0.1), 0.0, R, 0.5);
     MixInto(out, NoiseHit(rng.Next(), 0.05, rng.Range(2000, 3000), 1.0, 0.002, 0.012), rng.Range(0.025, 0.04), R, 0.2);
@@ -585,7 +602,8 @@ Mono Footstep(int v) {
 Mono Jump(int) {
     Phasor p;
     Mono out = GenTail(0.3, [&](double t) {
-        return (0.7 * std::sin(kTwoPi * p.Step(ExpSweep(280, 760, t / 0.16), R))) * Adsr(t, 0.005, 0.08, 0.5, 0.14, 0.15);
+        return (0.7 * std::sin(kTwoPi * p.Step(ExpSweep(280, 760, t / 0.16), R))) *
+               Adsr(t, 0.005, 0.08, 0.5, 0.14, 0.15);
     });
     MixInto(out, Whoosh(281, 0.22, 600, 2500, 1500, 0.3, 1.5), 0.0, R, 0.4);
     return out;
@@ -620,7 +638,8 @@ Mono BuffActivate(int) {
         Osc o;
         Svf f;
         const double hz = MidiToHz(notes[i]);
-        Mono n = GenTail(0.25, [&](double t) { return f.Lp(o.Square(hz, R, 0.4), 3500, 1.0, R) * Perc(t, 0.003, 0.06); });
+        Mono n =
+            GenTail(0.25, [&](double t) { return f.Lp(o.Square(hz, R, 0.4), 3500, 1.0, R) * Perc(t, 0.003, 0.06); });
         MixInto(out, n, i * 0.055, R, 0.35);
     }
     Osc s1, s2;
@@ -644,7 +663,8 @@ Mono Reborn(int) {
         Svf f;
         const double hz = MidiToHz(n);
         Mono pad = GenTail(1.3, [&](double t) {
-            return f.Lp(a.Saw(hz, R) + b.Saw(hz * 1.006, R), 600 + 2500 * Smooth(t / 0.8), 0.8, R) * Smooth(t / 0.5) * Smooth((1.3 - t) / 0.5);
+            return f.Lp(a.Saw(hz, R) + b.Saw(hz * 1.006, R), 600 + 2500 * Smooth(t / 0.8), 0.8, R) * Smooth(t / 0.5) *
+                   Smooth((1.3 - t) / 0.5);
         });
         MixInto(out, pad, 0.0, R, 0.1);
     }
@@ -657,7 +677,9 @@ Mono Reborn(int) {
 Mono LaserLock(int) {
     Mono out = Silence(0.45, R);
     Phasor p;
-    Mono rise = GenTail(0.2, [&](double t) { return std::sin(kTwoPi * p.Step(ExpSweep(900, 2200, t / 0.2), R)) * Smooth(t / 0.02) * Smooth((0.2 - t) / 0.04); });
+    Mono rise = GenTail(0.2, [&](double t) {
+        return std::sin(kTwoPi * p.Step(ExpSweep(900, 2200, t / 0.2), R)) * Smooth(t / 0.02) * Smooth((0.2 - t) / 0.04);
+    });
     MixInto(out, rise, 0.0, R, 0.4);
     MixInto(out, Beep(2200, 0.07, 0.04, 0.1), 0.2, R, 0.6);
     MixInto(out, Beep(2200, 0.07, 0.04, 0.1), 0.32, R, 0.6);
@@ -707,7 +729,8 @@ Mono GreenLight(int) {
         const int i = noteAt(t);
         const double since = t - tune[i].beat * beat;
         const bool strong = static_cast<int>(tune[i].beat) % 2 == 0;
-        const double accent = 0.85 + (strong ? 0.15 * Smooth(since / 0.04) * (1.0 - Smooth((since - 0.04) / 0.25)) : 0.0);
+        const double accent =
+            0.85 + (strong ? 0.15 * Smooth(since / 0.04) * (1.0 - Smooth((since - 0.04) / 0.25)) : 0.0);
         return (1.0 - 0.5 * joint(t)) * accent * Smooth(t / 0.03) * Smooth((end - t) / 0.35);
     };
     shape.formants = [&](double t) {
@@ -735,7 +758,10 @@ Mono RedLight(int) {
     // A fast rising scan chirp into a hard two-tone alarm beep.
     Mono out = Silence(kRedLightSeconds, R);
     Phasor p;
-    Mono scan = GenTail(0.12, [&](double t) { return std::sin(kTwoPi * p.Step(ExpSweep(600, 2400, t / 0.12), R)) * Smooth(t / 0.01) * Smooth((0.12 - t) / 0.02); });
+    Mono scan = GenTail(0.12, [&](double t) {
+        return std::sin(kTwoPi * p.Step(ExpSweep(600, 2400, t / 0.12), R)) * Smooth(t / 0.01) *
+               Smooth((0.12 - t) / 0.02);
+    });
     MixInto(out, scan, 0.0, R, 0.45);
     Osc a, b;
     Svf f;
@@ -769,7 +795,8 @@ Mono GlassStep(int) {
     OnePole lp;
     Mono thud = GenTail(0.08, [&](double t) { return lp.Lp(rng.Noise(), 700, R) * Perc(t, 0.001, 0.015); });
     MixInto(out, thud, 0.0, R, 1.5);
-    MixInto(out, Modal({{1830, 1.0, 0.12}, {2950, 0.6, 0.09}, {4310, 0.4, 0.06}, {6120, 0.2, 0.04}}, 0.5, 0.0008), 0.0, R, 0.35);
+    MixInto(out, Modal({{1830, 1.0, 0.12}, {2950, 0.6, 0.09}, {4310, 0.4, 0.06}, {6120, 0.2, 0.04}}, 0.5, 0.0008), 0.0,
+            R, 0.35);
     AddReverb(out, R, 0.15, 0.4, 0.3, 0.15);
     return out;
 }
@@ -779,9 +806,11 @@ Mono NeedleScratch(int) {
     const double loop = 1.0, overlap = 0.1;
     Rng rng(521);
     Svf bed;
-    Mono m = Gen(loop + overlap, [&](double t) { return bed.Bp(rng.Noise(), 3800, 1.8, R) * (0.35 + 0.1 * std::sin(kTwoPi * 3 * t)); });
+    Mono m = Gen(loop + overlap,
+                 [&](double t) { return bed.Bp(rng.Noise(), 3800, 1.8, R) * (0.35 + 0.1 * std::sin(kTwoPi * 3 * t)); });
     for (double at = 0.0; at < loop + overlap - 0.03; at += rng.Range(0.012, 0.035))
-        MixInto(m, NoiseHit(rng.Next(), 0.02, rng.Range(2500, 5500), 2.0, 0.0003, rng.Range(0.001, 0.003)), at, R, rng.Range(0.3, 1.0));
+        MixInto(m, NoiseHit(rng.Next(), 0.02, rng.Range(2500, 5500), 2.0, 0.0003, rng.Range(0.001, 0.003)), at, R,
+                rng.Range(0.3, 1.0));
     m.resize(Samples(loop + overlap));
     return FoldLoop(m, loop, R);
 }
@@ -790,7 +819,8 @@ Mono NeedleCrack(int) {
     Mono out = Silence(0.35, R);
     Rng rng(531);
     for (int i = 0; i < 4; ++i)
-        MixInto(out, NoiseHit(rng.Next(), 0.03, rng.Range(2500, 6000), 0.8, 0.0002, rng.Range(0.0015, 0.004)), rng.Range(0.0, 0.06), R, rng.Range(0.5, 1.0));
+        MixInto(out, NoiseHit(rng.Next(), 0.03, rng.Range(2500, 6000), 0.8, 0.0002, rng.Range(0.0015, 0.004)),
+                rng.Range(0.0, 0.06), R, rng.Range(0.5, 1.0));
     MixInto(out, Modal({{3200, 1.0, 0.03}, {4750, 0.6, 0.02}}, 0.2, 0.0003), 0.0, R, 0.3);
     return out;
 }
@@ -802,7 +832,8 @@ Mono CandyBreak(int) {
     Rng rng(543);
     for (int i = 0; i < 26; ++i) {
         const double at = 0.03 + 0.6 * std::pow(rng.Uniform(), 1.8);
-        MixInto(out, NoiseHit(rng.Next(), 0.03, rng.Range(2000, 6000), 1.2, 0.0002, rng.Range(0.001, 0.004)), at, R, rng.Range(0.15, 0.5) * (1.0 - at));
+        MixInto(out, NoiseHit(rng.Next(), 0.03, rng.Range(2000, 6000), 1.2, 0.0002, rng.Range(0.001, 0.004)), at, R,
+                rng.Range(0.15, 0.5) * (1.0 - at));
     }
     Scatter(out, 544, 10, 0.02, 0.5, 3000, 6000, 0.1, 0.01, 0.03);
     AddReverb(out, R, 0.1, 0.4, 0.4, 0.1);
@@ -811,7 +842,9 @@ Mono CandyBreak(int) {
 
 Mono CandyCut(int) {
     Phasor p;
-    Mono pop = GenTail(0.2, [&](double t) { return std::sin(kTwoPi * p.Step(ExpSweep(650, 320, t / 0.06), R)) * Perc(t, 0.001, 0.035); });
+    Mono pop = GenTail(0.2, [&](double t) {
+        return std::sin(kTwoPi * p.Step(ExpSweep(650, 320, t / 0.06), R)) * Perc(t, 0.001, 0.035);
+    });
     MixInto(pop, NoiseHit(551, 0.03, 3500, 1.0, 0.0002, 0.003), 0.0, R, 0.7);
     return pop;
 }
@@ -895,7 +928,8 @@ Mono RopePull(int) {
     MixInto(out, Creak(611, 0.45, 60, 140, 520), 0.03, R, 1.0);
     Rng rng(612);
     OnePole lp;
-    Mono heave = GenTail(0.5, [&](double t) { return lp.Lp(rng.Noise(), 900, R) * Smooth(t / 0.08) * Smooth((0.5 - t) / 0.3); });
+    Mono heave =
+        GenTail(0.5, [&](double t) { return lp.Lp(rng.Noise(), 900, R) * Smooth(t / 0.08) * Smooth((0.5 - t) / 0.3); });
     MixInto(out, heave, 0.0, R, 0.5);
     AddReverb(out, R, 0.1, 0.4, 0.4, 0.1);
     return out;
@@ -947,10 +981,13 @@ Mono BombFall(int) {
 Mono CellCrumble(int) {
     Rng rng(721);
     OnePole lp1, lp2;
-    Mono out = GenTail(1.0, [&](double t) { return lp2.Lp(lp1.Lp(rng.Noise(), 250, R), 250, R) * 4.0 * Smooth(t / 0.05) * Smooth((1.0 - t) / 0.6); });
+    Mono out = GenTail(1.0, [&](double t) {
+        return lp2.Lp(lp1.Lp(rng.Noise(), 250, R), 250, R) * 4.0 * Smooth(t / 0.05) * Smooth((1.0 - t) / 0.6);
+    });
     for (int i = 0; i < 16; ++i) {
         const double at = 0.8 * std::pow(rng.Uniform(), 1.3);
-        MixInto(out, NoiseHit(rng.Next(), 0.08, rng.Range(300, 1100), 1.0, 0.001, rng.Range(0.008, 0.02)), at, R, rng.Range(0.3, 0.8));
+        MixInto(out, NoiseHit(rng.Next(), 0.08, rng.Range(300, 1100), 1.0, 0.001, rng.Range(0.008, 0.02)), at, R,
+                rng.Range(0.3, 0.8));
     }
     MixInto(out, Thump(80, 40, 0.2, 0.12, 0.5), 0.0, R, 0.7);
     AddReverb(out, R, 0.15, 0.5, 0.5, 0.2);

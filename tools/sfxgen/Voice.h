@@ -20,12 +20,12 @@ Formants VowelFormants(Vowel v, double scale = 1.0);
 Formants Mix(const Formants& a, const Formants& b, double t);
 
 struct VoiceShape {
-    std::function<double(double)> pitchHz;          // f0 at time t (seconds)
-    std::function<double(double)> amplitude;        // 0..1 at time t
-    std::function<Formants(double)> formants;       // vowel at time t
-    double brightness = 1.0;                        // source roll-off exponent (1 = 1/k, higher = darker)
-    double breath = 0.0;                            // aspiration noise level, 0..1
-    double maxHarmonicHz = 8000.0;                  // harmonics above this are dropped
+    std::function<double(double)> pitchHz;     // f0 at time t (seconds)
+    std::function<double(double)> amplitude;   // 0..1 at time t
+    std::function<Formants(double)> formants;  // vowel at time t
+    double brightness = 1.0;                   // source roll-off exponent (1 = 1/k, higher = darker)
+    double breath = 0.0;                       // aspiration noise level, 0..1
+    double maxHarmonicHz = 8000.0;             // harmonics above this are dropped
 };
 
 // Renders `seconds` of the voice at `rate`; `rng` feeds the breath noise.

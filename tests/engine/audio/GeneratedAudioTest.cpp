@@ -56,12 +56,30 @@ protected:
 };
 
 TEST_F(GeneratedAudioTest, ManifestHoldsEveryNameTheGamePlays) {
-    const char* sounds[] = {
-        "sfx_click", "sfx_intro", "pellun_intro", "sfx_timer_0", "sfx_timer_1", "sfx_ten_to_one",
-        "sfx_three_to_one", "sfx_type", "sfx_gun_4_1", "sfx_gun_4_2", "sfx_gun_4_3",
-        "sfx_destrucion_glass_window", "sfx_crowd_oohs_01", "sfx_crowd_oohs_02", "sfx_crowd_oohs_03",
-        "sfx_crowd_applause_01", "sfx_crowd_applause_02", "sfx_crowd_applause_03", "sfx_score_loop",
-        "sfx_score_stop", "sfx_unlock", "sfx_bombexplode", "sfx_green_light", "sfx_red_light"};
+    const char* sounds[] = {"sfx_click",
+                            "sfx_intro",
+                            "pellun_intro",
+                            "sfx_timer_0",
+                            "sfx_timer_1",
+                            "sfx_ten_to_one",
+                            "sfx_three_to_one",
+                            "sfx_type",
+                            "sfx_gun_4_1",
+                            "sfx_gun_4_2",
+                            "sfx_gun_4_3",
+                            "sfx_destrucion_glass_window",
+                            "sfx_crowd_oohs_01",
+                            "sfx_crowd_oohs_02",
+                            "sfx_crowd_oohs_03",
+                            "sfx_crowd_applause_01",
+                            "sfx_crowd_applause_02",
+                            "sfx_crowd_applause_03",
+                            "sfx_score_loop",
+                            "sfx_score_stop",
+                            "sfx_unlock",
+                            "sfx_bombexplode",
+                            "sfx_green_light",
+                            "sfx_red_light"};
     for (const char* name : sounds) EXPECT_TRUE(byPath_.count(std::string("Sounds/") + name + ".wav")) << name;
     for (const char* id : {"lobby", "round_1", "round_2", "round_3"})
         EXPECT_TRUE(byPath_.count(std::string("tracks/") + id + ".wav")) << id;
@@ -158,7 +176,8 @@ TEST_F(GeneratedAudioTest, CountdownBeepsSitOnTheSeconds) {
     auto rms = [&](double from, double to) {
         const size_t a = static_cast<size_t>(from * pcm.frequency), b = static_cast<size_t>(to * pcm.frequency);
         double s = 0.0;
-        for (size_t i = a; i < b && i < pcm.samples.size(); ++i) s += static_cast<double>(pcm.samples[i]) * pcm.samples[i];
+        for (size_t i = a; i < b && i < pcm.samples.size(); ++i)
+            s += static_cast<double>(pcm.samples[i]) * pcm.samples[i];
         return std::sqrt(s / static_cast<double>(b - a));
     };
     for (int second = 0; second < 4; ++second) {

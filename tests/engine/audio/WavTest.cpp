@@ -1,5 +1,3 @@
-#include "engine/audio/Wav.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,6 +6,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "engine/audio/Wav.h"
 
 namespace {
 
@@ -46,12 +46,27 @@ protected:
     static std::vector<uint8_t> Header(uint16_t format, uint16_t channels, uint16_t bits, uint32_t dataBytes) {
         std::vector<uint8_t> b;
         auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
-        auto u16 = [&](uint16_t v) { b.push_back(v & 0xFF); b.push_back(v >> 8); };
-        auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back((v >> (8 * i)) & 0xFF); };
+        auto u16 = [&](uint16_t v) {
+            b.push_back(v & 0xFF);
+            b.push_back(v >> 8);
+        };
+        auto u32 = [&](uint32_t v) {
+            for (int i = 0; i < 4; ++i) b.push_back((v >> (8 * i)) & 0xFF);
+        };
         const uint16_t align = static_cast<uint16_t>(channels * bits / 8);
-        tag("RIFF"); u32(36 + dataBytes); tag("WAVE");
-        tag("fmt "); u32(16); u16(format); u16(channels); u32(22050); u32(22050u * align); u16(align); u16(bits);
-        tag("data"); u32(dataBytes);
+        tag("RIFF");
+        u32(36 + dataBytes);
+        tag("WAVE");
+        tag("fmt ");
+        u32(16);
+        u16(format);
+        u16(channels);
+        u32(22050);
+        u32(22050u * align);
+        u16(align);
+        u16(bits);
+        tag("data");
+        u32(dataBytes);
         b.resize(b.size() + dataBytes, 0);
         return b;
     }
@@ -103,8 +118,9 @@ TEST_F(WavTest, SkipsForeignChunksAndAcceptsExtensiblePcm) {
 
     // WAVE_FORMAT_EXTENSIBLE whose sub-format is PCM.
     std::vector<uint8_t> ext(b.begin(), b.begin() + 20);
-    const uint8_t fmt[40] = {0xFE, 0xFF, 2, 0, 0x44, 0xAC, 0, 0, 0x10, 0xB1, 2, 0, 4, 0, 16, 0, 22, 0, 16, 0,
-                             3, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+    const uint8_t fmt[40] = {0xFE, 0xFF, 2,    0, 0x44, 0xAC, 0, 0,    0x10, 0xB1, 2,    0,   4, 0,
+                             16,   0,    22,   0, 16,   0,    3, 0,    0,    0,    1,    0,   0, 0,
+                             0,    0,    0x10, 0, 0x80, 0,    0, 0xAA, 0,    0x38, 0x9B, 0x71};
     ext[16] = 40;
     ext.insert(ext.end(), fmt, fmt + 40);
     ext.insert(ext.end(), b.begin() + 36, b.end());

@@ -383,6 +383,12 @@ Stereo RoundTrack2(int) {
     // D minor, 140 BPM, 28 bars: pumping sixteenth bass, a ticking clock, dark pads and a rising arpeggio.
     Song s(140, 28);
     const Chord prog[4] = {{38, 3}, {34, 4}, {31, 3}, {33, 4}};  // Dm Bb Gm A
+    const std::vector<std::vector<MelodyNote>> hook = {
+        {{0, 1, 69}, {1, 0.5, 74}, {1.5, 0.5, 76}, {2, 1, 77}, {3, 0.5, 76}, {3.5, 0.5, 74}},
+        {{0, 1.5, 77}, {1.5, 0.5, 79}, {2, 1, 77}, {3, 1, 74}},
+        {{0, 1, 70}, {1, 0.5, 74}, {1.5, 0.5, 79}, {2, 1.5, 77}, {3.5, 0.5, 74}},
+        {{0, 1, 73}, {1, 1, 76}, {2, 2, 81}},  // C# leads back to D
+    };
     Rng rng(3001);
     for (int bar = 0; bar < s.Bars(); ++bar) {
         const double b0 = bar * 4.0;
@@ -414,8 +420,12 @@ Stereo RoundTrack2(int) {
             if (section >= 1) s.Add(Pluck(Hz(n), 0.1, 3000), b0 + k * 0.25, 0.12, (k % 2 ? 0.5 : -0.5), 0.35);
         }
         for (int n : Triad(c, 2)) s.Add(Pad(Hz(n), 4 * s.Beat() - 0.1, 1100, 0.5), b0, 0.13, 0, 0.5);
-        // A sustained minor-second tension line on top in the last sections.
-        if (section >= 5) {
+        // The hook over the four chords, in the middle and in the closing section.
+        if (section == 2 || section == 3 || section == 6)
+            for (const MelodyNote& n : hook[bar % 4])
+                s.Add(BrassLead(Hz(n.midi), n.len * s.Beat() * 0.85), b0 + n.beat, 0.2, -0.2, 0.35);
+        // A sustained minor-second tension line on top after the breakdown.
+        if (section == 5) {
             const int top = c.root + 36 + (bar % 2 ? 1 : 0) + 12;
             s.Add(BrassLead(Hz(top), 3.6 * s.Beat()), b0, 0.12, 0.2, 0.4);
         }

@@ -751,6 +751,11 @@ Mono GreenLight(int) {
     });
     MixInto(out, whistle, 0.0, R, 0.08);
     AddReverb(out, R, 0.18, 0.5, 0.4, 0.0);
+    // Played up to three times faster, so nothing above ~7 kHz may be left to fold back as aliasing.
+    Biquad lp1, lp2;
+    lp1.LowPass(6500, 0.707, R);
+    lp2.LowPass(6500, 0.707, R);
+    for (float& v : out) v = static_cast<float>(lp2.Run(lp1.Run(v)));
     return out;
 }
 
@@ -812,6 +817,8 @@ Mono NeedleScratch(int) {
         MixInto(m, NoiseHit(rng.Next(), 0.02, rng.Range(2500, 5500), 2.0, 0.0003, rng.Range(0.001, 0.003)), at, R,
                 rng.Range(0.3, 1.0));
     m.resize(Samples(loop + overlap));
+    Svf soft;
+    for (float& v : m) v = static_cast<float>(soft.Lp(v, 7500, 0.707, R));
     return FoldLoop(m, loop, R);
 }
 
@@ -900,8 +907,10 @@ Mono MarbleHole(int) {
 
 static Mono Creak(uint64_t seed, double seconds, double loHz, double hiHz, double res) {
     // Stick-slip: a jittery pulse train (its rate rising and falling) ringing a resonant band.
+    // The pulses are rounded off first: the wood sings at its resonances, not as a row of clicks.
     Rng rng(seed);
-    Svf r1, r2;
+    Svf r1, r2, r3, out;
+    OnePole soften;
     double next = 0.0;
     return GenTail(seconds, [&](double t) {
         const double x = t / seconds;
@@ -911,8 +920,9 @@ static Mono Creak(uint64_t seed, double seconds, double loHz, double hiHz, doubl
             const double rate = loHz + (hiHz - loHz) * std::sin(kPi * x);
             next = t + (1.0 / rate) * rng.Range(0.85, 1.15);
         }
-        const double s = r1.Bp(pulse, res, 9.0, R) + 0.6 * r2.Bp(pulse, res * 2.1, 7.0, R);
-        return s * Smooth(x / 0.1) * Smooth((1 - x) / 0.25);
+        const double p = soften.Lp(pulse, 2500, R);
+        const double s = r1.Bp(p, res, 9.0, R) + 0.6 * r2.Bp(p, res * 2.1, 7.0, R) + 0.3 * r3.Bp(p, res * 3.3, 6.0, R);
+        return out.Lp(s, 4500, 0.707, R) * Smooth(x / 0.1) * Smooth((1 - x) / 0.25);
     });
 }
 

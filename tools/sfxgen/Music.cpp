@@ -300,10 +300,10 @@ Stereo LobbyTrack(int) {
         }
         for (int k = 0; k < 16; ++k) {
             const double accent = k % 4 == 2 ? 1.0 : (k % 2 == 0 ? 0.5 : 0.7);
-            s.Add(Shaker(rng.Next()), b0 + k * 0.25, 0.13 * accent * (breakdown ? 0.6 : 1.0), 0.4, 0.1);
+            s.Add(Shaker(rng.Next()), b0 + k * 0.25, 0.17 * accent * (breakdown ? 0.6 : 1.0), 0.4, 0.1);
         }
         if (!intro && !breakdown)
-            for (int k = 0; k < 4; ++k) s.Add(Hat(rng.Next(), false), b0 + k + 0.5, 0.12, -0.3, 0.1);
+            for (int k = 0; k < 4; ++k) s.Add(Hat(rng.Next(), false), b0 + k + 0.5, 0.15, -0.3, 0.1);
         // Bass bounce: root, fifth, octave.
         if (!breakdown) {
             const double pat[][3] = {{0, 0.45, 0}, {1.5, 0.3, 7}, {2, 0.45, 12}, {3, 0.3, 7}, {3.5, 0.3, 0}};
@@ -342,7 +342,7 @@ Stereo RoundTrack1(int) {
         const Chord& c = prog[bar % 4];
         const bool intro = bar < 4, breakdown = bar >= 12 && bar < 16, last = bar == s.Bars() - 1;
         if (!breakdown && !intro)
-            for (int k = 0; k < 4; ++k) s.Add(Kick(), b0 + k, 0.85, 0, 0.02);
+            for (int k = 0; k < 4; ++k) s.Add(Kick(), b0 + k, 0.7, 0, 0.02);
         if (!breakdown && !intro) {
             s.Add(Snare(rng.Next()), b0 + 1, 0.45, 0.05, 0.25);
             s.Add(Snare(rng.Next()), b0 + 3, 0.45, 0.05, 0.25);
@@ -354,24 +354,24 @@ Stereo RoundTrack1(int) {
         // Eighth-note bass with an octave kick on the offbeats.
         if (!breakdown)
             for (int k = 0; k < 8; ++k)
-                s.Add(Bass(Hz(c.root + (k % 2 ? 12 : 0)), 0.42 * s.Beat(), 1300, 0.09), b0 + k * 0.5, 0.55, 0, 0.03);
+                s.Add(Bass(Hz(c.root + (k % 2 ? 12 : 0)), 0.42 * s.Beat(), 1300, 0.09), b0 + k * 0.5, 0.45, 0, 0.03);
         else
             s.Add(Bass(Hz(c.root), 3.8 * s.Beat(), 500, 0.8), b0, 0.45, 0, 0.05);
         // Ostinato in sixteenths over the chord.
         for (int k = 0; k < 16; ++k) {
             const int n = c.root + 36 + (c.third == 4 && ostinato[k % 8] == 3 ? 4 : ostinato[k % 8]);
-            s.Add(Pluck(Hz(n), 0.12, 2500), b0 + k * 0.25, 0.16 * (k % 4 == 0 ? 1.0 : 0.7), k % 2 ? 0.45 : -0.45, 0.3);
+            s.Add(Pluck(Hz(n), 0.12, 2500), b0 + k * 0.25, 0.22 * (k % 4 == 0 ? 1.0 : 0.7), k % 2 ? 0.45 : -0.45, 0.3);
         }
         // Offbeat string stabs in the full sections.
         if (!intro && !breakdown)
             for (int k = 0; k < 4; ++k)
-                for (int n : Triad(c, 3)) s.Add(Stab(Hz(n), 0.18 * s.Beat(), 2400), b0 + k + 0.5, 0.09, 0, 0.3);
+                for (int n : Triad(c, 3)) s.Add(Stab(Hz(n), 0.18 * s.Beat(), 2400), b0 + k + 0.5, 0.12, 0, 0.3);
         for (int n : Triad(c, 2))
             s.Add(Pad(Hz(n), 4 * s.Beat() - 0.1, breakdown ? 2400 : 1400, 0.2), b0, breakdown ? 0.2 : 0.1, 0, 0.5);
         if (bar >= 16 && bar < 24)
             for (const MelodyNote& n : lead)
                 if (n.beat >= (bar % 4) * 4 && n.beat < (bar % 4) * 4 + 4)
-                    s.Add(BrassLead(Hz(n.midi), n.len * s.Beat() * 0.9), b0 + n.beat - (bar % 4) * 4, 0.22, -0.15,
+                    s.Add(BrassLead(Hz(n.midi), n.len * s.Beat() * 0.9), b0 + n.beat - (bar % 4) * 4, 0.27, -0.15,
                           0.35);
         if (bar == 15) s.Add(Riser(rng.Next(), 4 * s.Beat()), b0, 0.35, 0, 0.3);
         if (bar == 16 || bar == 4) s.Add(Cymbal(rng.Next()), b0, 0.2, 0.2, 0.3);
@@ -396,7 +396,7 @@ Stereo RoundTrack2(int) {
         const int section = bar / 4;  // 7 sections of 4 bars
         const bool sparse = section == 0 || section == 4;
         if (!sparse)
-            for (int k = 0; k < 4; ++k) s.Add(Kick(), b0 + k, 0.85, 0, 0.02);
+            for (int k = 0; k < 4; ++k) s.Add(Kick(), b0 + k, 0.7, 0, 0.02);
         else
             s.Add(Kick(), b0, 0.7, 0, 0.02);
         if (!sparse) {
@@ -409,7 +409,7 @@ Stereo RoundTrack2(int) {
         for (int k = 0; k < 16; ++k) {
             const double duck = k % 4 == 0 ? 0.5 : 1.0;
             const int n = c.root + (k % 8 == 6 ? 12 : 0);
-            s.Add(Bass(Hz(n), 0.2 * s.Beat(), sparse ? 600 : 1100, 0.05, 1.5), b0 + k * 0.25, 0.5 * duck, 0, 0.02);
+            s.Add(Bass(Hz(n), 0.2 * s.Beat(), sparse ? 600 : 1100, 0.05, 1.5), b0 + k * 0.25, 0.4 * duck, 0, 0.02);
         }
         if (!sparse)
             for (int k = 0; k < 8; ++k) s.Add(Hat(rng.Next(), k % 2 == 1), b0 + k * 0.5 + 0.25, 0.1, -0.35, 0.1);
@@ -417,13 +417,13 @@ Stereo RoundTrack2(int) {
         const std::vector<int> tri = Triad(c, 3 + (section >= 5 ? 1 : 0));
         for (int k = 0; k < 16; ++k) {
             const int n = tri[k % 3] + 12 * ((k / 3) % 2);
-            if (section >= 1) s.Add(Pluck(Hz(n), 0.1, 3000), b0 + k * 0.25, 0.12, (k % 2 ? 0.5 : -0.5), 0.35);
+            if (section >= 1) s.Add(Pluck(Hz(n), 0.1, 3000), b0 + k * 0.25, 0.17, (k % 2 ? 0.5 : -0.5), 0.35);
         }
         for (int n : Triad(c, 2)) s.Add(Pad(Hz(n), 4 * s.Beat() - 0.1, 1100, 0.5), b0, 0.13, 0, 0.5);
         // The hook over the four chords, in the middle and in the closing section.
         if (section == 2 || section == 3 || section == 6)
             for (const MelodyNote& n : hook[bar % 4])
-                s.Add(BrassLead(Hz(n.midi), n.len * s.Beat() * 0.85), b0 + n.beat, 0.2, -0.2, 0.35);
+                s.Add(BrassLead(Hz(n.midi), n.len * s.Beat() * 0.85), b0 + n.beat, 0.26, -0.2, 0.35);
         // A sustained minor-second tension line on top after the breakdown.
         if (section == 5) {
             const int top = c.root + 36 + (bar % 2 ? 1 : 0) + 12;
@@ -450,9 +450,9 @@ Stereo RoundTrack3(int) {
         const int root = roots[bar % 4];
         const int section = bar / 8;
         // Taiko pattern: big drum on 1, the "and" of 2 and 3, answered by a higher drum.
-        s.Add(Tom(62, 0.35, rng.Next(), 0.5), b0, 0.9, -0.1, 0.3);
+        s.Add(Tom(62, 0.35, rng.Next(), 0.5), b0, 0.75, -0.1, 0.3);
         s.Add(Tom(62, 0.3, rng.Next(), 0.5), b0 + 1.5, 0.6, -0.1, 0.3);
-        s.Add(Tom(62, 0.35, rng.Next(), 0.5), b0 + 2, 0.85, -0.1, 0.3);
+        s.Add(Tom(62, 0.35, rng.Next(), 0.5), b0 + 2, 0.7, -0.1, 0.3);
         s.Add(Tom(98, 0.18, rng.Next()), b0 + 3, 0.5, 0.3, 0.3);
         s.Add(Tom(98, 0.18, rng.Next()), b0 + 3.5, 0.45, 0.35, 0.3);
         if (section >= 1) {
@@ -470,13 +470,13 @@ Stereo RoundTrack3(int) {
         // Drone: root and fifth, held per bar.
         s.Add(Pad(Hz(root + 12), 4 * s.Beat() - 0.05, 700, 0.1), b0, 0.22, -0.2, 0.3);
         s.Add(Pad(Hz(root + 19), 4 * s.Beat() - 0.05, 700, 0.1), b0, 0.15, 0.2, 0.3);
-        for (int k = 0; k < 8; ++k) s.Add(Bass(Hz(root + 12), 0.4 * s.Beat(), 700, 0.1), b0 + k * 0.5, 0.45, 0, 0.02);
+        for (int k = 0; k < 8; ++k) s.Add(Bass(Hz(root + 12), 0.4 * s.Beat(), 700, 0.1), b0 + k * 0.5, 0.35, 0, 0.02);
         // The riff on a plucked voice, transposed with the bass; brass takes it in the third section.
         for (const MelodyNote& n : riff) {
             const int note = n.midi + (root - 28);
-            if (section >= 1) s.Add(Pluck(Hz(note), 0.2, 2200), b0 + n.beat, 0.22, 0.3, 0.3);
+            if (section >= 1) s.Add(Pluck(Hz(note), 0.2, 2200), b0 + n.beat, 0.3, 0.3, 0.3);
             if (section == 2 || section == 3)
-                s.Add(BrassLead(Hz(note - 12), n.len * s.Beat() * 0.85), b0 + n.beat, 0.16, -0.25, 0.35);
+                s.Add(BrassLead(Hz(note - 12), n.len * s.Beat() * 0.85), b0 + n.beat, 0.2, -0.25, 0.35);
         }
         // Brass hits on the last beat of each four-bar phrase.
         if (bar % 4 == 3)

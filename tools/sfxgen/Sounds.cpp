@@ -292,13 +292,14 @@ Mono Intro(int) {
 
 Mono LoadingIntro(int) {
     // Stinger as a round loads: a rising rush into a low hit and a tense minor chord.
-    Mono out = Silence(2.4, R);
+    Mono out = Silence(2.7, R);
     MixInto(out, Whoosh(51, 0.75, 250, 4500, 4500, 0.97, 1.3), 0.0, R, 0.6);
     MixInto(out, Thump(110, 38, 0.4, 0.35, 1.4), 0.72, R, 0.9);
     MixInto(out, NoiseHit(52, 0.4, 900, 0.7, 0.001, 0.06), 0.72, R, 0.5);
     const double chord[] = {38, 50, 53, 57, 62};  // D2 D3 F3 A3 D4
-    for (double n : chord) MixInto(out, Brass(MidiToHz(n), 1.5, 0.6, 1400, 0.003), 0.72, R, 0.14);
-    MixInto(out, Bell(MidiToHz(74), 1.2, 0.5), 0.72, R, 0.2);
+    for (double n : chord) MixInto(out, Brass(MidiToHz(n), 1.8, 0.9, 2000, 0.003), 0.72, R, 0.14);
+    MixInto(out, Bell(MidiToHz(74), 1.4, 0.6), 0.72, R, 0.3);
+    MixInto(out, Bell(MidiToHz(86), 1.2, 0.5), 0.72, R, 0.15);
     AddReverb(out, R, 0.35, 0.8, 0.35, 0.7);
     return out;
 }

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Platform.h"
+#include "engine/tween/Tween.h"
 
 namespace engine {
 
@@ -12,6 +13,7 @@ void InstallEngineModules(bool headless) {
     // Web results and callbacks posted from other threads run first in the frame.
     Engine::AddSystem(EnginePhase::Input, -100, [] { Platform::Pump(); });
     AudioSystem::Install(headless);
+    Tweens::Install();
 }
 
 }  // namespace engine

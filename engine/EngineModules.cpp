@@ -1,5 +1,6 @@
 #include "engine/EngineModules.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Platform.h"
@@ -12,6 +13,7 @@ void InstallEngineModules(bool headless) {
     (void)headless;
     // Web results and callbacks posted from other threads run first in the frame.
     Engine::AddSystem(EnginePhase::Input, -100, [] { Platform::Pump(); });
+    AnimationSystem::Install();
     AudioSystem::Install(headless);
     Tweens::Install();
 }

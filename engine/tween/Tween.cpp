@@ -122,7 +122,7 @@ bool Changed(const TweenCore& t, unsigned version) { return !t.active || t.versi
 
 // Fires OnStart once, after the start values are read. False when the step must stop.
 bool Begin(TweenCore& t, unsigned version) {
-    if (!EnsureStartup(t)) return false;
+    if (!t.startupDone && !EnsureStartup(t)) return false;
     if (!t.startFired) {
         t.startFired = true;
         Fire(t.onStart, "OnStart");
@@ -183,12 +183,14 @@ void Advance(TweenCore& t, double dt) {
     }
     const double full = t.FullDuration();
     t.position = std::min(t.position + dt, full);
-    int reached = (int)std::min<double>(std::floor(t.position / t.duration), (double)std::numeric_limits<int>::max());
-    bool finished = !t.Endless() && (t.position >= full || reached >= t.loops);
-    int boundaries = finished ? t.loops - 1 : reached;
-    while (t.completedCycles < boundaries) {
+    const bool finished = !t.Endless() && t.position >= full;
+    const int boundaries = finished ? t.loops - 1 : std::numeric_limits<int>::max();
+    // Time into the current cycle; cycle ends are walked one by one (no division in the common case).
+    double local = t.position - (double)t.completedCycles * t.duration;
+    while (t.completedCycles < boundaries && local >= t.duration) {
         if (!SafeApply(t, t.completedCycles, t.duration)) return;
         ++t.completedCycles;
+        local -= t.duration;
         Fire(t.onStepComplete, "OnStepComplete");
         if (Changed(t, version)) return;
     }
@@ -196,7 +198,7 @@ void Advance(TweenCore& t, double dt) {
         Finish(t, version);
         return;
     }
-    if (!SafeApply(t, t.completedCycles, (float)(t.position - (double)t.completedCycles * t.duration))) return;
+    if (!SafeApply(t, t.completedCycles, (float)local)) return;
     Fire(t.onUpdate, "OnUpdate");
 }
 

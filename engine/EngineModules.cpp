@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/PhysicsModule.h"
 #include "engine/platform/Platform.h"
 #include "engine/tween/Tween.h"
 
@@ -16,6 +17,7 @@ void InstallEngineModules(bool headless) {
     AnimationSystem::Install();
     AudioSystem::Install(headless);
     Tweens::Install();
+    InstallPhysicsModule();
 }
 
 }  // namespace engine

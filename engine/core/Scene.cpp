@@ -290,6 +290,34 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(const std::string
     return UnloadSceneAsync(s);
 }
 
+Scene SceneManager::CreateScene(const std::string& name) {
+    if (GetSceneByName(name).IsValid()) {
+        Log::Error("A scene named '" + name + "' is already loaded", "[SceneManager]");
+        return {};
+    }
+    SceneData* s = NewScene(name, -1);
+    s->loaded = s->live = true;
+    S().loaded.push_back(s);
+    if (!S().active) S().active = s;
+    return Scene(s->handle);
+}
+
+bool SceneManager::MoveGameObjectToScene(GameObject* go, Scene scene) {
+    SceneData* d = scene.data();
+    if (IsMissing(go) || !d || !d->loaded) {
+        Log::Error("MoveGameObjectToScene: missing object or scene", "[SceneManager]");
+        return false;
+    }
+    if (go->transform->parent()) go->transform->SetParent(nullptr, true);
+    if (go->scene_ != d) {
+        scene_internal::RemoveRoot(go);
+        scene_internal::AddRoot(d, go);
+        go->RefreshHierarchy();
+    }
+    gameObjectMoved.Invoke(go, scene);
+    return true;
+}
+
 int SceneManager::sceneCount() { return (int)S().loaded.size(); }
 Scene SceneManager::GetSceneAt(int index) {
     auto& l = S().loaded;

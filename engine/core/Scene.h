@@ -60,6 +60,10 @@ public:
     static Scene LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
     static std::shared_ptr<AsyncOperation> UnloadSceneAsync(const std::string& name);
     static std::shared_ptr<AsyncOperation> UnloadSceneAsync(Scene scene);
+    // An empty loaded scene made at run time (no builder); invalid when the name is already loaded.
+    static Scene CreateScene(const std::string& name);
+    // Moves a root object (a child is first made a root) into another loaded scene.
+    static bool MoveGameObjectToScene(GameObject* go, Scene scene);
 
     // ---- loaded scenes (in load order; the survivors' scene is not counted) ----
     static int sceneCount();
@@ -73,6 +77,7 @@ public:
     static inline Event<Scene, LoadSceneMode> sceneLoaded;
     static inline Event<Scene> sceneUnloaded;
     static inline Event<Scene, Scene> activeSceneChanged;
+    static inline Event<GameObject*, Scene> gameObjectMoved;  // after MoveGameObjectToScene
 
     // ---- engine side ----
     static void Step();       // advances pending loads and unloads (once per frame)

@@ -31,17 +31,26 @@ enum class Prop { WorldPosition, LocalPosition, LocalScale };
 
 Vector3 Read(const Transform* t, Prop p) {
     switch (p) {
-        case Prop::WorldPosition: return t->position();
-        case Prop::LocalPosition: return t->localPosition();
-        case Prop::LocalScale: return t->localScale();
+        case Prop::WorldPosition:
+            return t->position();
+        case Prop::LocalPosition:
+            return t->localPosition();
+        case Prop::LocalScale:
+            return t->localScale();
     }
     return {};
 }
 void Write(Transform* t, Prop p, Vector3 v) {
     switch (p) {
-        case Prop::WorldPosition: t->SetPosition(v); break;
-        case Prop::LocalPosition: t->SetLocalPosition(v); break;
-        case Prop::LocalScale: t->SetLocalScale(v); break;
+        case Prop::WorldPosition:
+            t->SetPosition(v);
+            break;
+        case Prop::LocalPosition:
+            t->SetLocalPosition(v);
+            break;
+        case Prop::LocalScale:
+            t->SetLocalScale(v);
+            break;
     }
 }
 
@@ -84,7 +93,8 @@ struct RotateTween : TweenCore {
     void SetChange(Vector3 from, Vector3 to) {
         start = from;
         if (mode == RotateMode::Fast)
-            change = {Mathf::DeltaAngle(from.x, to.x), Mathf::DeltaAngle(from.y, to.y), Mathf::DeltaAngle(from.z, to.z)};
+            change = {Mathf::DeltaAngle(from.x, to.x), Mathf::DeltaAngle(from.y, to.y),
+                      Mathf::DeltaAngle(from.z, to.z)};
         else
             change = to - from;
     }
@@ -159,9 +169,15 @@ struct OffsetTween : TweenCore {
     }
     void SetOffset(Vector3 o) {
         switch (channel) {
-            case Channel::Position: tr->SetLocalPosition(startVec + o); break;
-            case Channel::Scale: tr->SetLocalScale(startVec + o); break;
-            case Channel::Rotation: tr->SetLocalRotation(startRot * Quaternion::Euler(o)); break;
+            case Channel::Position:
+                tr->SetLocalPosition(startVec + o);
+                break;
+            case Channel::Scale:
+                tr->SetLocalScale(startVec + o);
+                break;
+            case Channel::Rotation:
+                tr->SetLocalRotation(startRot * Quaternion::Euler(o));
+                break;
         }
     }
 };
@@ -326,8 +342,7 @@ struct PathTween : TweenCore {
     }
 };
 
-Tween Path(Transform* t, std::vector<Vector3> waypoints, float duration, PathType type, bool local,
-           const char* what) {
+Tween Path(Transform* t, std::vector<Vector3> waypoints, float duration, PathType type, bool local, const char* what) {
     if (Missing(t, what)) return {};
     auto core = std::make_shared<PathTween>();
     core->tr = t;

@@ -408,7 +408,7 @@ struct TextTween : TweenCore {
     std::string from, to, scrambleSet;
     ScrambleMode scramble = ScrambleMode::None;
     std::vector<size_t> fromStarts, toStarts, setStarts;  // byte offset of each code point, plus the end
-    std::string buffer;                                    // reused between updates
+    std::string buffer;                                   // reused between updates
     int shown = -1;
 
     static void Split(const std::string& s, std::vector<size_t>& starts) {
@@ -421,13 +421,20 @@ struct TextTween : TweenCore {
         Split(from, fromStarts);
         Split(to, toStarts);
         switch (scramble) {
-            case ScrambleMode::Uppercase: scrambleSet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ"; break;
-            case ScrambleMode::Lowercase: scrambleSet = "abcdefghijklmnopqrstuvwxyz"; break;
-            case ScrambleMode::Numerals: scrambleSet = "0123456789"; break;
+            case ScrambleMode::Uppercase:
+                scrambleSet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+                break;
+            case ScrambleMode::Lowercase:
+                scrambleSet = "abcdefghijklmnopqrstuvwxyz";
+                break;
+            case ScrambleMode::Numerals:
+                scrambleSet = "0123456789";
+                break;
             case ScrambleMode::Custom:
                 if (!scrambleSet.empty()) break;
                 [[fallthrough]];
-            default: scrambleSet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+            default:
+                scrambleSet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
         }
         Split(scrambleSet, setStarts);
     }
@@ -794,7 +801,12 @@ void Tweens::Update() {
     // reallocation of the list leaves the cores (held by the list until compaction) where they are.
     for (size_t i = 0, n = w.live.size(); i < n; ++i) {
         TweenCore* t = w.live[i].get();
-        if (!t->active || !t->playing || t->inSequence) continue;
+        if (!t->active || t->inSequence) continue;
+        if (!t->playing) {
+            // Paused or kept after completing: still dropped once the target is gone.
+            if (!t->TargetAlive()) detail::KillTree(*t, false);
+            continue;
+        }
         detail::Advance(*t, t->unscaled ? unscaled : scaled);
     }
     w.updating = false;

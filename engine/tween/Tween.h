@@ -56,9 +56,9 @@ enum class UpdateType {
 
 // Defaults of every new tween, from one place.
 struct TweenDefaults {
-    static inline Ease ease = Ease::OutQuad;        // the library's default ease
-    static inline Ease sequenceEase = Ease::Linear; // a sequence's timeline is linear unless set
-    static inline bool autoKill = true;             // a finished tween is killed (its handle reads inactive)
+    static inline Ease ease = Ease::OutQuad;         // the library's default ease
+    static inline Ease sequenceEase = Ease::Linear;  // a sequence's timeline is linear unless set
+    static inline bool autoKill = true;              // a finished tween is killed (its handle reads inactive)
     static inline UpdateType update = UpdateType::Scaled;
 };
 
@@ -118,21 +118,21 @@ template <class Self>
 class TweenBase {
 public:
     // Settings (fluent: each returns the handle).
-    Self& SetEase(Ease ease);                    // default TweenDefaults::ease (OutQuad)
-    Self& SetEase(Ease ease, float overshoot);   // Back family: overshoot, usually 1.70158
-    Self& SetEase(EaseFunction curve);           // your own curve, t 0..1 -> progress
-    Self& SetDelay(float seconds);               // before the start; OnStart fires when it ends
+    Self& SetEase(Ease ease);                                      // default TweenDefaults::ease (OutQuad)
+    Self& SetEase(Ease ease, float overshoot);                     // Back family: overshoot, usually 1.70158
+    Self& SetEase(EaseFunction curve);                             // your own curve, t 0..1 -> progress
+    Self& SetDelay(float seconds);                                 // before the start; OnStart fires when it ends
     Self& SetLoops(int loops, LoopType type = LoopType::Restart);  // cycles, -1 endless; usually 1
-    Self& SetUpdate(bool unscaled);              // true: real time (runs while Time::timeScale is 0)
+    Self& SetUpdate(bool unscaled);                                // true: real time (runs while Time::timeScale is 0)
     Self& SetUpdate(UpdateType type);
-    Self& SetId(TweenId id);                     // for Tweens::KillById
+    Self& SetId(TweenId id);  // for Tweens::KillById
     template <class T>
-    Self& SetTarget(T* target) {                 // for Tweens::Kill/Complete/IsTweening; an Object ties its life
+    Self& SetTarget(T* target) {  // for Tweens::Kill/Complete/IsTweening; an Object ties its life
         return SetTargetKey(detail::TargetKey(target), detail::TargetLife(target));
     }
-    Self& SetRelative(bool relative = true);     // the end value is an offset from the start value
-    Self& SetAutoKill(bool autoKill);            // false: stays alive, complete, for Restart/Rewind
-    Self& From(bool relative = false);           // from the given value to the current one (applied at once)
+    Self& SetRelative(bool relative = true);  // the end value is an offset from the start value
+    Self& SetAutoKill(bool autoKill);         // false: stays alive, complete, for Restart/Rewind
+    Self& From(bool relative = false);        // from the given value to the current one (applied at once)
 
     // Callbacks (one each; setting again replaces).
     Self& OnStart(std::function<void()> fn);         // once, when the delay ends
@@ -146,15 +146,15 @@ public:
     void Complete();                   // end value and OnComplete now (killed if auto-kill)
     void Pause();
     void Play();
-    void Restart();                    // back to the start, delay included, and play
-    void Rewind();                     // back to the start value and pause
+    void Restart();  // back to the start, delay included, and play
+    void Rewind();   // back to the start value and pause
 
     // State.
-    bool IsActive() const;                             // not killed
-    bool IsPlaying() const;                            // active, not paused, not complete
+    bool IsActive() const;   // not killed
+    bool IsPlaying() const;  // active, not paused, not complete
     bool IsComplete() const;
-    float Elapsed(bool includeLoops = true) const;     // seconds played after the delay
-    float Duration(bool includeLoops = true) const;    // seconds; infinity for endless loops
+    float Elapsed(bool includeLoops = true) const;            // seconds played after the delay
+    float Duration(bool includeLoops = true) const;           // seconds; infinity for endless loops
     float ElapsedPercentage(bool includeLoops = true) const;  // 0..1
     int CompletedLoops() const;
     float Delay() const;
@@ -190,10 +190,10 @@ public:
     explicit Sequence(std::shared_ptr<detail::TweenCore> core) : TweenBase(std::move(core)) {}
     operator Tween() const { return Tween(core_); }
 
-    Sequence& Append(const Tween& t);                 // at the end of the timeline
+    Sequence& Append(const Tween& t);  // at the end of the timeline
     Sequence& Append(const Sequence& s) { return Append(Tween(s)); }
-    Sequence& Prepend(const Tween& t);                // at 0, pushing everything later
-    Sequence& Join(const Tween& t);                   // at the start of the last added tween
+    Sequence& Prepend(const Tween& t);  // at 0, pushing everything later
+    Sequence& Join(const Tween& t);     // at the start of the last added tween
     Sequence& Join(const Sequence& s) { return Join(Tween(s)); }
     Sequence& Insert(float atSeconds, const Tween& t);
     Sequence& AppendInterval(float seconds);
@@ -207,9 +207,9 @@ public:
 
 // Value types Tweens::To understands.
 template <class T>
-concept TweenValue = std::is_same_v<T, float> || std::is_same_v<T, int> || std::is_same_v<T, Vector2> ||
-                     std::is_same_v<T, Vector3> || std::is_same_v<T, Vector4> || std::is_same_v<T, Color> ||
-                     std::is_same_v<T, Quaternion>;
+concept TweenValue =
+    std::is_same_v<T, float> || std::is_same_v<T, int> || std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3> ||
+    std::is_same_v<T, Vector4> || std::is_same_v<T, Color> || std::is_same_v<T, Quaternion>;
 
 namespace detail {
 // Defined for every TweenValue in Tween.cpp.
@@ -221,7 +221,7 @@ struct Tweens {
     // Generic: from getter() (read at the start) to endValue over `duration` seconds. The value type comes from
     // the getter: float, int (rounded), Vector2/3/4, Color, Quaternion (shortest-way slerp).
     template <class G, class S, class T = std::decay_t<std::invoke_result_t<G&>>>
-        requires TweenValue<T>
+    requires TweenValue<T>
     static Tween To(G getter, S setter, std::type_identity_t<T> endValue, float duration) {
         return detail::MakeValueTween<T>(std::function<T()>(std::move(getter)),
                                          std::function<void(T)>(std::move(setter)), endValue, duration);
@@ -240,11 +240,17 @@ struct Tweens {
     // By target (any pointer given to SetTarget; the transform for the transform shortcuts). Counts what they hit.
     // These reach top-level tweens and sequences, not tweens nested in a sequence.
     template <class T>
-    static int Kill(T* target, bool complete = false) { return KillKey(detail::TargetKey(target), complete); }
+    static int Kill(T* target, bool complete = false) {
+        return KillKey(detail::TargetKey(target), complete);
+    }
     template <class T>
-    static int Complete(T* target) { return CompleteKey(detail::TargetKey(target)); }
+    static int Complete(T* target) {
+        return CompleteKey(detail::TargetKey(target));
+    }
     template <class T>
-    static bool IsTweening(T* target) { return IsTweeningKey(detail::TargetKey(target)); }
+    static bool IsTweening(T* target) {
+        return IsTweeningKey(detail::TargetKey(target));
+    }
     static int KillById(const TweenId& id, bool complete = false);
     static int CompleteById(const TweenId& id);
     static int KillAll(bool complete = false);

@@ -25,7 +25,7 @@ struct TweenCore {
     // ---- settings ----
     float duration = 0;  // one cycle, seconds
     float delay = 0;
-    int loops = 1;       // -1 endless
+    int loops = 1;  // -1 endless
     LoopType loopType = LoopType::Restart;
     Ease ease = TweenDefaults::ease;
     float overshoot = 1.70158f;
@@ -35,17 +35,17 @@ struct TweenCore {
     bool relative = false;
 
     // ---- state ----
-    bool active = true;        // false once killed
+    bool active = true;  // false once killed
     bool playing = true;
     bool complete = false;
-    bool inSequence = false;   // driven by a sequence, not by the frame loop
+    bool inSequence = false;  // driven by a sequence, not by the frame loop
     bool delayDone = false;
     bool startupDone = false;  // start values read
     bool startFired = false;
     double delayElapsed = 0;
-    double position = 0;       // seconds after the delay, all cycles
+    double position = 0;  // seconds after the delay, all cycles
     int completedCycles = 0;
-    unsigned version = 0;      // bumped by Restart/Rewind/Complete/Kill so a running step can tell
+    unsigned version = 0;  // bumped by Restart/Rewind/Complete/Kill so a running step can tell
 
     // ---- callbacks ----
     std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
@@ -155,12 +155,13 @@ struct ValueOps<Quaternion> {
     static Quaternion Change(Quaternion a, Quaternion b) { return Quaternion::Inverse(a) * b; }
     static Quaternion Offset(Quaternion start, Quaternion offset) { return start * offset; }
     static Quaternion At(Quaternion start, Quaternion change, float k) {
-        // Shortest way: flip the change into the same hemisphere as identity.
+        // As an angle about an axis, so k scales the turn (any number of incremental cycles).
         if (change.w < 0) change = {-change.x, -change.y, -change.z, -change.w};
-        int whole = (int)std::floor(k);
-        Quaternion q = start;
-        for (int i = 0; i < whole && i < 64; ++i) q = q * change;
-        return (q * Quaternion::SlerpUnclamped(Quaternion::identity(), change, k - whole)).normalized();
+        Vector3 v(change.x, change.y, change.z);
+        float s = v.magnitude();
+        if (s < 1e-7f) return start;
+        float degrees = 2 * std::atan2(s, change.w) * Mathf::Rad2Deg;
+        return (start * Quaternion::AngleAxis(degrees * k, v / s)).normalized();
     }
 };
 

@@ -22,8 +22,7 @@ protected:
 
     // A linear float tween on `value` (linear so positions are easy to read).
     Tween Value(float to, float duration) {
-        return Tweens::To([this] { return value; }, [this](float v) { value = v; }, to, duration)
-            .SetEase(Ease::Linear);
+        return Tweens::To([this] { return value; }, [this](float v) { value = v; }, to, duration).SetEase(Ease::Linear);
     }
     std::function<void()> Note(std::string what) {
         return [this, what] { events.push_back(what); };
@@ -152,7 +151,8 @@ TEST_F(Tweening, TimeScaleZeroHoldsScaledTweensWhileUnscaledOnesRun) {
     Tween unscaled = Tweens::To([&] { return real; }, [&](float v) { real = v; }, 1.0f, 0.5f).SetUpdate(true);
     bool scaledCall = false, realCall = false;
     Tweens::DelayedCall(0.2f, [&] { scaledCall = true; });
-    Tweens::DelayedCall(0.2f, [&] { realCall = true; }, /*ignoreTimeScale=*/true);
+    Tweens::DelayedCall(
+        0.2f, [&] { realCall = true; }, /*ignoreTimeScale=*/true);
     Frames(6);
     float held = value;
     EXPECT_GT(held, 0);
@@ -243,7 +243,7 @@ TEST_F(Tweening, SequencePlacesAppendJoinInsertIntervalsAndCallbacks) {
     for (auto& [what, time] : log) order.push_back(what);
     EXPECT_EQ(order, (std::vector<std::string>{"seq.start", "a.start", "inserted", "b.end", "a.end", "callback",
                                                "c.start", "seq.end"}));
-    const std::pair<const char*, float> times[] = {{"inserted", 0.75f}, {"b.end", 1.0f}, {"a.end", 1.5f},
+    const std::pair<const char*, float> times[] = {{"inserted", 0.75f}, {"b.end", 1.0f},   {"a.end", 1.5f},
                                                    {"callback", 2.0f},  {"c.start", 2.0f}, {"seq.end", 3.0f}};
     for (auto& [what, expected] : times)
         for (auto& [name, time] : log)
@@ -304,6 +304,8 @@ TEST_F(Tweening, DestroyedTargetEndsItsTweensSilently) {
     Tween move = DOMove(t, {5, 0, 0}, 1).OnComplete(Note("complete")).OnKill(Note("kill"));
     Tween call = Tweens::DelayedCall(0.5f, Note("call")).SetTarget(t->gameObject);
     Sequence seq = Tweens::Sequence().Append(DOScale(t, 2, 1)).SetTarget(t);
+    Tween paused = DOMoveY(t, 1, 1).OnKill(Note("paused.kill"));
+    paused.Pause();
     Frames(10);
     Object::Destroy(t->gameObject);
     Seconds(2);
@@ -311,6 +313,7 @@ TEST_F(Tweening, DestroyedTargetEndsItsTweensSilently) {
     EXPECT_FALSE(move.IsActive());
     EXPECT_FALSE(call.IsActive());
     EXPECT_FALSE(seq.IsActive());
+    EXPECT_FALSE(paused.IsActive()) << "a paused tween is dropped with its target too";
     EXPECT_EQ(Tweens::Count(), 0);
 
     // Kill(true) and Complete on a dead target do not write to it either.
@@ -471,6 +474,9 @@ TEST_F(Tweening, EveryValueTypeReachesItsEnd) {
     Tweens::To([&] { return v4; }, [&](Vector4 x) { v4 = x; }, Vector4(1, 2, 3, 4), 0.5f);
     Tweens::To([&] { return col; }, [&](Color x) { col = x; }, Color::white(), 0.5f);
     Tweens::To([&] { return q; }, [&](Quaternion x) { q = x; }, Quaternion::Euler(0, 0, 170), 0.5f);
+    Quaternion spin;  // the change keeps adding up, cycle after cycle
+    Tweens::To([&] { return spin; }, [&](Quaternion x) { spin = x; }, Quaternion::Euler(0, 100, 0), 0.1f)
+        .SetLoops(5, LoopType::Incremental);
     float number = 0;
     Tweens::Number(100, 0, 0.5f, [&](float x) { number = x; });
     Seconds(0.25f);
@@ -483,16 +489,25 @@ TEST_F(Tweening, EveryValueTypeReachesItsEnd) {
     EXPECT_TRUE(v4 == Vector4(1, 2, 3, 4));
     EXPECT_TRUE(col == Color::white());
     EXPECT_TRUE(q == Quaternion::Euler(0, 0, 170));
+    EXPECT_TRUE(spin == Quaternion::Euler(0, 500, 0)) << spin.eulerAngles().ToString();
     EXPECT_EQ(number, 0);
 }
 
 TEST_F(Tweening, TextRevealsOneUtf8CharacterAtATime) {
     std::string shown;
     std::vector<std::string> seen;
-    Tweens::ToText([&](const std::string& s) { shown = s; seen.push_back(s); }, "xxxxxxxx", "héllo €", 0.7f)
+    Tweens::ToText(
+        [&](const std::string& s) {
+            shown = s;
+            seen.push_back(s);
+        },
+        "xxxxxxxx", "héllo €", 0.7f)
         .SetEase(Ease::Linear);
     Seconds(0.2f);
-    EXPECT_EQ(shown, "hé" "xxxxxx") << "two characters revealed, the rest of the start text shows";
+    EXPECT_EQ(shown,
+              "hé"
+              "xxxxxx")
+        << "two characters revealed, the rest of the start text shows";
     Seconds(0.55f);
     EXPECT_EQ(shown, "héllo €");
     for (size_t k = 1; k < seen.size(); ++k) EXPECT_NE(seen[k], seen[k - 1]) << "written only on change";

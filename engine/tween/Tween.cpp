@@ -225,7 +225,10 @@ void Rewind(TweenCore& t, bool play) {
 void SequenceCore::Apply(int cycle, float time) {
     float p = Progress(cycle, time) * duration;
     if (cycle != lastCycle) {
-        if (loopType != LoopType::Yoyo) ResetParts();
+        if (loopType != LoopType::Yoyo)
+            ResetParts();
+        else
+            for (auto& e : entries) e.fired = false;  // fire again on the next forward pass
         lastCycle = cycle;
     }
     const unsigned v = version;

@@ -21,6 +21,7 @@
 //    alone and Kill(true) kills without completing.
 //  - Tweens made before the tween phase of a frame advance in that phase by the frame's delta; tweens made
 //    inside tween callbacks wait for the next frame.
+//  - Engine shutdown drops every tween without callbacks: the scene objects are already gone by then.
 //  - An exception in a callback is logged with the tag "[Tween]" and ends only that call; one thrown by a
 //    getter or setter also kills its tween.
 //
@@ -136,7 +137,7 @@ public:
 
     // Callbacks (one each; setting again replaces).
     Self& OnStart(std::function<void()> fn);         // once, when the delay ends
-    Self& OnUpdate(std::function<void()> fn);        // after every update that moved the value
+    Self& OnUpdate(std::function<void()> fn);        // after every update while it plays (after the delay)
     Self& OnStepComplete(std::function<void()> fn);  // at the end of every loop cycle
     Self& OnComplete(std::function<void()> fn);      // once, at the end of the last cycle
     Self& OnKill(std::function<void()> fn);          // when killed (by hand, by target or after completing)
@@ -181,7 +182,8 @@ public:
 
 // ---- sequences ----
 // A timeline of tweens, callbacks and intervals that plays as one tween (loops, delay, callbacks, kill).
-// Nested tweens are driven by the sequence: set them up before adding them, and control the sequence only.
+// Nested tweens are driven by the sequence: set them up before adding them (a nested delay becomes empty time
+// before the tween), and control the sequence only.
 // Callbacks inside the sequence fire when the playhead passes them forwards.
 
 class Sequence : public TweenBase<Sequence> {
@@ -232,7 +234,8 @@ struct Tweens {
     // (ScrambleMode::None) or random characters (from scrambleChars with ScrambleMode::Custom).
     static Tween ToText(std::function<void(const std::string&)> setter, std::string fromText, std::string toText,
                         float duration, ScrambleMode scramble = ScrambleMode::None, std::string scrambleChars = {});
-    // Calls `callback` after `delay` seconds (real time with ignoreTimeScale). Kill it like any tween.
+    // Calls `callback` after `delay` seconds (real time with ignoreTimeScale); the callback is the tween's
+    // OnComplete. Kill it like any tween (SetTarget/SetId first to kill it by target or id).
     static Tween DelayedCall(float delay, std::function<void()> callback, bool ignoreTimeScale = false);
     // An empty sequence that starts at the next update.
     static ::engine::Sequence Sequence();

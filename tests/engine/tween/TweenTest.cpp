@@ -270,16 +270,21 @@ TEST_F(Tweening, SequenceLoopsReplayThePartsOnTheSameValue) {
     EXPECT_EQ(value, 0);
     EXPECT_FALSE(s.IsActive());
 
-    // Yoyo runs the timeline backwards on odd cycles, firing no callbacks on the way back.
+    // Yoyo runs the timeline backwards on odd cycles, firing callbacks only on the forward passes.
     value = 0;
     int calls = 0;
     Sequence y = Tweens::Sequence();
-    y.Append(Value(4, 1)).AppendCallback([&] { ++calls; }).SetLoops(2, LoopType::Yoyo);
+    y.Append(Value(4, 1)).AppendCallback([&] { ++calls; }).SetLoops(3, LoopType::Yoyo);
     Seconds(1.5f);
     EXPECT_NEAR(value, 2, 0.1f);
-    Seconds(0.6f);
-    EXPECT_EQ(value, 0);
     EXPECT_EQ(calls, 1);
+    Seconds(0.5f);
+    EXPECT_NEAR(value, 0, 0.1f);
+    EXPECT_EQ(calls, 1);
+    Seconds(1.1f);
+    EXPECT_EQ(value, 4);
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(y.IsActive());
 }
 
 TEST_F(Tweening, SequenceRejectsStartedOrNestedTweens) {

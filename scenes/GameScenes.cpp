@@ -1,29 +1,67 @@
 #include "scenes/GameScenes.h"
 
-#include "engine/core/Behaviour.h"
+#include "core/DataManager.h"
+#include "core/DebugMode.h"
+#include "core/GameCoreManager.h"
+#include "core/GameStateManager.h"
+#include "core/GameStatisticsManager.h"
+#include "core/GameUIManager.h"
+#include "core/SceneHelper.h"
+#include "core/SplashScene.h"
 #include "engine/core/Scene.h"
+#include "foundation/MainThreadDispatcher.h"
+#include "scenes/Content.h"
+#include "ui/UIManager.h"
 
 using namespace engine;
 
 namespace {
 
-// Placeholder splash until the game core fills scene 0: loads the main scene and makes it active.
-class PlaceholderSplash : public Behaviour {
-public:
-    void Start() override { StartCoroutine(Load()); }
+void BuildSplash(Scene) {
+    GameObject::Create("Splash")->AddComponent<SplashScene>();
+}
 
-private:
-    Routine Load() {
-        auto op = SceneManager::LoadSceneAsync(1, LoadSceneMode::Single);
-        if (op) co_await op;
-    }
-};
+// Every manager, the UI root and the services; it stays loaded for the whole run.
+void BuildMain(Scene) {
+    GameObject* managers = GameObject::Create("Managers");
+    managers->AddComponent<MainThreadDispatcher>();
+    managers->AddComponent<GameStateManager>();
+    auto* data = managers->AddComponent<DataManager>();
+    data->configAsset = &Content::Config();
+    data->charactersAsset = &Content::Characters();
+    data->scenesAsset = &Content::Scenes();
+    managers->AddComponent<GameStatisticsManager>();
+    managers->AddComponent<GameCoreManager>();
+    managers->AddComponent<SceneHelper>();
+    managers->AddComponent<LoadGameContent>();
+
+    GameObject* ui = GameObject::Create("UIRoot");
+    auto* uiManager = ui->AddComponent<UIManager>();
+    data->uiManager = uiManager;
+    GameObject::Create("DebugMode", ui->transform)->AddComponent<DebugMode>();
+    GameObject* splash = GameObject::Create("SplashScreen", ui->transform);
+    splash->SetActive(false);
+    GameObject* upgrade = GameObject::Create("UpgradeScreen", ui->transform);
+    upgrade->SetActive(false);
+
+    auto* flow = GameObject::Create("GameUIManager")->AddComponent<GameUIManager>();
+    flow->splashScreen = splash;
+    flow->upgradeScreen = upgrade;
+}
+
+void BuildLobby(Scene) { GameObject::Create("Lobby"); }
+void BuildUpgradeRoom(Scene) { GameObject::Create("UpgradeRoom"); }
+// A mini-game scene until its round is built: an empty field.
+void BuildPlaceholderGame(Scene s) { GameObject::Create("Round " + s.name()); }
 
 }  // namespace
 
 void RegisterGameScenes() {
-    SceneManager::RegisterScene("0_Splash", 0, [](Scene) {
-        GameObject::Create("Splash")->AddComponent<PlaceholderSplash>();
-    });
-    SceneManager::RegisterScene("1_Main", 1, [](Scene) { GameObject::Create("Main"); });
+    SceneManager::RegisterScene("0_Splash", 0, BuildSplash);
+    SceneManager::RegisterScene("1_Main", 1, BuildMain);
+    SceneManager::RegisterScene("2_Idle", 2, BuildLobby);
+    SceneManager::RegisterScene("99_UpgradeRoom", 3, BuildUpgradeRoom);
+    int index = 4;
+    for (const std::string& id : Content::MiniGameIds())
+        if (!SceneManager::HasScene(id)) SceneManager::RegisterScene(id, index++, BuildPlaceholderGame);
 }

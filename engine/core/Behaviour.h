@@ -2,6 +2,7 @@
 // Behaviour: the base of scripted components, with the lifecycle callbacks and timed routines.
 #include <memory>
 
+#include "engine/core/Delegate.h"
 #include "engine/core/GameObject.h"
 #include "engine/routine/Routine.h"
 

@@ -134,7 +134,7 @@ void GameObject::RunDestroyCallbacks() {
 Scene GameObject::scene() const {
     const Transform* t = transform;
     while (t->parent()) t = t->parent();
-    SceneData* s = t->gameObject->scene_;
+    SceneRecord* s = t->gameObject->scene_;
     return s ? Scene(s->handle) : Scene();
 }
 
@@ -144,9 +144,9 @@ void GameObject::SetLayerRecursively(int l) {
 }
 
 void GameObject::ForEachLoadedRoot(const std::function<bool(GameObject*)>& fn) {
-    std::vector<SceneData*> scenes = scene_internal::Loaded();
+    std::vector<SceneRecord*> scenes = scene_internal::Loaded();
     scenes.push_back(scene_internal::Survivors());
-    for (SceneData* s : scenes) {
+    for (SceneRecord* s : scenes) {
         if (!s || !s->live) continue;
         std::vector<GameObject*> roots = s->roots;
         for (GameObject* r : roots) {

@@ -10,7 +10,7 @@
 
 namespace engine {
 
-struct SceneData;
+struct SceneRecord;
 class Scene;
 struct Prefab;
 
@@ -59,7 +59,7 @@ public:
     friend class Component;
     friend class ObjectLifetime;
     friend class SceneManager;
-    friend struct SceneData;
+    friend struct SceneRecord;
     friend class PrefabCloner;
     friend class ConstructionScope;
     friend GameObject* Instantiate(const Prefab&, Transform*, bool);
@@ -80,7 +80,7 @@ public:
     bool activeInHierarchy_ = false;
     bool held_ = false;            // under construction: no lifecycle until released
     bool detached_ = false;        // destroyed and out of the hierarchy
-    SceneData* scene_ = nullptr;   // set on roots only
+    SceneRecord* scene_ = nullptr;   // set on roots only
     const Prefab* prefabSource_ = nullptr;
 };
 

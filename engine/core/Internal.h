@@ -10,7 +10,7 @@
 
 namespace engine {
 
-struct SceneData {
+struct SceneRecord {
     int handle = 0;
     std::string name;
     int buildIndex = -1;
@@ -48,12 +48,12 @@ public:
 };
 
 namespace scene_internal {
-SceneData* BuildTarget();       // scene that receives new roots (the one being built, or the active one)
-SceneData* Find(int handle);
-SceneData* Survivors();
-void AddRoot(SceneData* s, GameObject* go);
+SceneRecord* BuildTarget();       // scene that receives new roots (the one being built, or the active one)
+SceneRecord* Find(int handle);
+SceneRecord* Survivors();
+void AddRoot(SceneRecord* s, GameObject* go);
 void RemoveRoot(GameObject* go);
-const std::vector<SceneData*>& Loaded();
+const std::vector<SceneRecord*>& Loaded();
 void Reset();
 }  // namespace scene_internal
 

@@ -54,7 +54,7 @@ void Object::DontDestroyOnLoad(Object* obj) {
     if (!go) return;
     Transform* root = go->transform->root();
     GameObject* r = root->gameObject;
-    SceneData* target = scene_internal::Survivors();
+    SceneRecord* target = scene_internal::Survivors();
     if (r->scene_ == target) return;
     scene_internal::RemoveRoot(r);
     scene_internal::AddRoot(target, r);

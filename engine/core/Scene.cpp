@@ -19,7 +19,7 @@ struct Registered {
 struct PendingOp {
     std::shared_ptr<AsyncOperation> op;
     bool unload = false;
-    SceneData* scene = nullptr;  // created when the load is asked
+    SceneRecord* scene = nullptr;  // created when the load is asked
     const Registered* reg = nullptr;
     LoadSceneMode mode = LoadSceneMode::Single;
     int frames = 0;
@@ -27,11 +27,11 @@ struct PendingOp {
 
 struct State {
     std::vector<Registered> registry;
-    std::vector<std::unique_ptr<SceneData>> all;  // every scene record alive
-    std::vector<SceneData*> loaded;               // load order, survivors excluded
-    SceneData* survivors = nullptr;
-    SceneData* active = nullptr;
-    SceneData* building = nullptr;
+    std::vector<std::unique_ptr<SceneRecord>> all;  // every scene record alive
+    std::vector<SceneRecord*> loaded;               // load order, survivors excluded
+    SceneRecord* survivors = nullptr;
+    SceneRecord* active = nullptr;
+    SceneRecord* building = nullptr;
     std::deque<PendingOp> ops;
     int nextHandle = 1;
     int loadFrames = 3;
@@ -53,18 +53,18 @@ const Registered* FindRegistered(int index) {
     return nullptr;
 }
 
-SceneData* NewScene(const std::string& name, int buildIndex) {
-    auto sd = std::make_unique<SceneData>();
+SceneRecord* NewScene(const std::string& name, int buildIndex) {
+    auto sd = std::make_unique<SceneRecord>();
     sd->handle = S().nextHandle++;
     sd->name = name;
     sd->buildIndex = buildIndex;
-    SceneData* p = sd.get();
+    SceneRecord* p = sd.get();
     S().all.push_back(std::move(sd));
     return p;
 }
 
 // Destroys a scene's objects at once (callbacks run now) and forgets the scene.
-void DestroySceneNow(SceneData* s) {
+void DestroySceneNow(SceneRecord* s) {
     std::vector<GameObject*> roots = s->roots;
     for (GameObject* r : roots)
         if (!r->detached_) ObjectLifetime::DestroyNow(r);
@@ -74,7 +74,7 @@ void DestroySceneNow(SceneData* s) {
     auto& l = S().loaded;
     l.erase(std::remove(l.begin(), l.end(), s), l.end());
     if (S().active == s) {
-        SceneData* next = l.empty() ? nullptr : l.front();
+        SceneRecord* next = l.empty() ? nullptr : l.front();
         S().active = next;
     }
 }
@@ -88,15 +88,15 @@ void Finish(PendingOp& p) {
 void ActivateLoad(PendingOp& p) {
     State& st = S();
     if (p.mode == LoadSceneMode::Single) {
-        std::vector<SceneData*> others = st.loaded;
-        for (SceneData* o : others) {
+        std::vector<SceneRecord*> others = st.loaded;
+        for (SceneRecord* o : others) {
             if (o == p.scene) continue;
             Scene old(o->handle);
             DestroySceneNow(o);
             SceneManager::sceneUnloaded.Invoke(old);
         }
     }
-    SceneData* prevBuilding = st.building;
+    SceneRecord* prevBuilding = st.building;
     st.building = p.scene;
     InvokeGuarded(("scene builder " + p.scene->name).c_str(), nullptr, [&] { p.reg->builder(Scene(p.scene->handle)); });
     st.building = prevBuilding;
@@ -117,23 +117,23 @@ void ActivateLoad(PendingOp& p) {
 }  // namespace
 
 // ---- Scene handle ----
-SceneData* Scene::data() const { return scene_internal::Find(handle_); }
+SceneRecord* Scene::data() const { return scene_internal::Find(handle_); }
 bool Scene::IsValid() const { return data() != nullptr; }
 const std::string& Scene::name() const {
     static const std::string empty;
-    SceneData* d = data();
+    SceneRecord* d = data();
     return d ? d->name : empty;
 }
 int Scene::buildIndex() const {
-    SceneData* d = data();
+    SceneRecord* d = data();
     return d ? d->buildIndex : -1;
 }
 bool Scene::isLoaded() const {
-    SceneData* d = data();
+    SceneRecord* d = data();
     return d && d->loaded;
 }
 int Scene::rootCount() const {
-    SceneData* d = data();
+    SceneRecord* d = data();
     if (!d) return 0;
     int n = 0;
     for (GameObject* g : d->roots)
@@ -142,7 +142,7 @@ int Scene::rootCount() const {
 }
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
     std::vector<GameObject*> out;
-    if (SceneData* d = data())
+    if (SceneRecord* d = data())
         for (GameObject* g : d->roots)
             if (!g->IsDestroyed()) out.push_back(g);
     return out;
@@ -150,25 +150,25 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
 
 // ---- internals ----
 namespace scene_internal {
-SceneData* BuildTarget() {
+SceneRecord* BuildTarget() {
     State& st = S();
     if (st.building) return st.building;
     if (st.active) return st.active;
     // No scene yet (tests, early start-up): an empty live scene.
-    SceneData* s = NewScene("Untitled", -1);
+    SceneRecord* s = NewScene("Untitled", -1);
     s->loaded = s->live = true;
     st.loaded.push_back(s);
     st.active = s;
     return s;
 }
-SceneData* Find(int handle) {
+SceneRecord* Find(int handle) {
     if (handle <= 0) return nullptr;
-    for (SceneData* s : S().loaded)
+    for (SceneRecord* s : S().loaded)
         if (s->handle == handle) return s;
     if (S().survivors && S().survivors->handle == handle) return S().survivors;
     return nullptr;
 }
-SceneData* Survivors() {
+SceneRecord* Survivors() {
     State& st = S();
     if (!st.survivors) {
         st.survivors = NewScene("DontDestroyOnLoad", -1);
@@ -177,18 +177,18 @@ SceneData* Survivors() {
     }
     return st.survivors;
 }
-void AddRoot(SceneData* s, GameObject* go) {
+void AddRoot(SceneRecord* s, GameObject* go) {
     go->scene_ = s;
     s->roots.push_back(go);
 }
 void RemoveRoot(GameObject* go) {
-    if (SceneData* s = go->scene_) {
+    if (SceneRecord* s = go->scene_) {
         auto& r = s->roots;
         r.erase(std::remove(r.begin(), r.end(), go), r.end());
     }
     go->scene_ = nullptr;
 }
-const std::vector<SceneData*>& Loaded() { return S().loaded; }
+const std::vector<SceneRecord*>& Loaded() { return S().loaded; }
 void Reset() {
     State& st = S();
     st.ops.clear();
@@ -200,6 +200,10 @@ void Reset() {
 
 // ---- SceneManager ----
 void SceneManager::RegisterScene(const std::string& name, int buildIndex, SceneBuilder builder) {
+    // A build index names one scene: the latest registration takes it.
+    if (buildIndex >= 0)
+        for (auto& r : S().registry)
+            if (r.buildIndex == buildIndex && r.name != name) r.buildIndex = -1;
     for (auto& r : S().registry)
         if (r.name == name) {
             r.buildIndex = buildIndex;
@@ -268,7 +272,7 @@ Scene SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene scene) {
-    SceneData* d = scene.data();
+    SceneRecord* d = scene.data();
     if (!d || d->survivors) {
         Log::Error("Unloading an invalid scene", "[SceneManager]");
         return nullptr;
@@ -295,7 +299,7 @@ Scene SceneManager::CreateScene(const std::string& name) {
         Log::Error("A scene named '" + name + "' is already loaded", "[SceneManager]");
         return {};
     }
-    SceneData* s = NewScene(name, -1);
+    SceneRecord* s = NewScene(name, -1);
     s->loaded = s->live = true;
     S().loaded.push_back(s);
     if (!S().active) S().active = s;
@@ -303,7 +307,7 @@ Scene SceneManager::CreateScene(const std::string& name) {
 }
 
 bool SceneManager::MoveGameObjectToScene(GameObject* go, Scene scene) {
-    SceneData* d = scene.data();
+    SceneRecord* d = scene.data();
     if (IsMissing(go) || !d || !d->loaded) {
         Log::Error("MoveGameObjectToScene: missing object or scene", "[SceneManager]");
         return false;
@@ -325,12 +329,12 @@ Scene SceneManager::GetSceneAt(int index) {
     return Scene(l[index]->handle);
 }
 Scene SceneManager::GetSceneByName(const std::string& name) {
-    for (SceneData* s : S().loaded)
+    for (SceneRecord* s : S().loaded)
         if (s->name == name) return Scene(s->handle);
     return {};
 }
 Scene SceneManager::GetSceneByBuildIndex(int i) {
-    for (SceneData* s : S().loaded)
+    for (SceneRecord* s : S().loaded)
         if (s->buildIndex == i) return Scene(s->handle);
     return {};
 }
@@ -339,7 +343,7 @@ Scene SceneManager::GetActiveScene() {
     return st.active ? Scene(st.active->handle) : Scene();
 }
 bool SceneManager::SetActiveScene(Scene scene) {
-    SceneData* d = scene.data();
+    SceneRecord* d = scene.data();
     if (!d || !d->loaded || d->survivors) return false;
     State& st = S();
     if (st.active == d) return true;
@@ -381,8 +385,8 @@ void SceneManager::Step() {
 void SceneManager::UnloadAll() {
     State& st = S();
     st.ops.clear();
-    std::vector<SceneData*> l = st.loaded;
-    for (SceneData* s : l) DestroySceneNow(s);
+    std::vector<SceneRecord*> l = st.loaded;
+    for (SceneRecord* s : l) DestroySceneNow(s);
     if (st.survivors) {
         std::vector<GameObject*> roots = st.survivors->roots;
         for (GameObject* r : roots)

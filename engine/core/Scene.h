@@ -11,7 +11,7 @@
 namespace engine {
 
 class GameObject;
-struct SceneData;
+struct SceneRecord;
 
 enum class LoadSceneMode { Single, Additive };
 
@@ -33,7 +33,7 @@ public:
     friend class SceneManager;
     friend class GameObject;
     explicit Scene(int h) : handle_(h) {}
-    SceneData* data() const;
+    SceneRecord* data() const;
     int handle_ = 0;
 };
 

@@ -108,7 +108,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     Quaternion wr = rotation();
     Vector3 ws = lossyScale();
     GameObject* go = gameObject;
-    SceneData* sceneBefore = root()->gameObject->scene_;
+    SceneRecord* sceneBefore = root()->gameObject->scene_;
     if (parent_) {
         auto& ch = parent_->children_;
         ch.erase(std::remove(ch.begin(), ch.end(), this), ch.end());
@@ -170,7 +170,7 @@ int Transform::GetSiblingIndex() const {
         auto& ch = parent_->children_;
         return (int)(std::find(ch.begin(), ch.end(), this) - ch.begin());
     }
-    if (SceneData* s = gameObject->scene_) {
+    if (SceneRecord* s = gameObject->scene_) {
         auto& r = s->roots;
         return (int)(std::find(r.begin(), r.end(), gameObject) - r.begin());
     }
@@ -186,7 +186,7 @@ void Transform::SetSiblingIndex(int index) {
         hasChanged = true;
         return;
     }
-    if (SceneData* s = gameObject->scene_) {
+    if (SceneRecord* s = gameObject->scene_) {
         auto& r = s->roots;
         r.erase(std::remove(r.begin(), r.end(), gameObject), r.end());
         index = std::clamp(index, 0, (int)r.size());

@@ -245,7 +245,7 @@ World* WorldById(int id) {
 World* WorldFor(const GameObject* go) {
     const Transform* t = go->transform;
     while (t->parent()) t = t->parent();
-    SceneData* s = t->gameObject->scene_;
+    SceneRecord* s = t->gameObject->scene_;
     if (s)
         for (auto& w : G().locals)
             if (w->sceneHandle == s->handle) return w.get();

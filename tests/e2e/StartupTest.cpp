@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/DataManager.h"
+#include "core/GameStateManager.h"
+#include "core/SceneHelper.h"
+#include "scenes/Content.h"
+#include "services/AdsManager.h"
+#include "support/game/GameFixture.h"
+#include "ui/PopupMes.h"
+#include "ui/UILoadGame.h"
+
+using namespace engine;
+
+namespace {
+
+class Startup : public testing_support::GameTest {
+protected:
+    // A player who has played before.
+    void Returning(int comeBack) {
+        Content::Config().gameConfig.startGameComeBack = comeBack;
+        Launch();
+        RunUntil([] { return DataManager::UserData() != nullptr; });
+        DataManager::UserData()->SetTotalPlay(5);
+    }
+    static bool SceneLoaded(const std::string& name) { return SceneManager::GetSceneByName(name).isLoaded(); }
+};
+
+TEST_F(Startup, FreshInstallPlaysRedLightFirstAndReachesInit) {
+    Launch();
+    ASSERT_TRUE(RunUntil([] { return GameStateManager::CurrentState() == GameState::Init; }, 15));
+    EXPECT_TRUE(SceneLoaded("3_Battle_RedGreen"));
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "3_Battle_RedGreen");
+    EXPECT_FALSE(UILoadGame::IsShown());
+    EXPECT_GE(UILoadGame::currentProcess, 1.0f) << "the bar filled before Init";
+    Frames(2);
+    auto ev = AnalyticsEvents();
+    for (const char* name : {"user_new", "dofetchremotedata_success", "new_user_success", "start_session", "loadgame",
+                             "loadgame_3_battle_redgreen", "init_3_battle_redgreen"})
+        EXPECT_NE(std::find(ev.begin(), ev.end(), name), ev.end()) << name;
+}
+
+struct ComeBackCase {
+    int comeBack;
+    GameState want;
+};
+class ComeBack : public Startup, public ::testing::WithParamInterface<ComeBackCase> {};
+
+TEST_P(ComeBack, ReturningPlayerGoesWhereTheSettingSays) {
+    const ComeBackCase c = GetParam();
+    std::vector<GameState> seen;
+    GameStateManager::StateDelegate rec = [&](GameState s, GameState, const std::any&) { seen.push_back(s); };
+    GameStateManager::OnStateChanged += rec;
+    Returning(c.comeBack);
+    RunUntil([&] { return std::find(seen.begin(), seen.end(), c.want) != seen.end(); }, 10);
+    GameStateManager::OnStateChanged -= rec;
+    EXPECT_NE(std::find(seen.begin(), seen.end(), c.want), seen.end());
+    if (c.want == GameState::Idle) {
+        EXPECT_TRUE(RunUntil([] { return SceneLoaded("2_Idle"); }, 5)) << "the lobby";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, ComeBack,
+                         ::testing::Values(ComeBackCase{0, GameState::Idle}, ComeBackCase{2, GameState::LoadGame},
+                                           ComeBackCase{1, GameState::LoadGame}));
+
+TEST_F(Startup, UpdatePopupWaitsForTheUserAndBackKeyContinuesAsLater) {
+    Content::Config().gameConfig.suggestUpdateVersion = 1000;
+    Launch();
+    ASSERT_TRUE(RunUntil([] { return PopupMes::IsShown(); }, 10));
+    Frames(30);
+    EXPECT_EQ(GameStateManager::CurrentState(), GameState::LoadMain) << "nothing else is requested";
+    PopupMes::Back();
+    EXPECT_TRUE(RunUntil([] { return GameStateManager::CurrentState() == GameState::Idle; }, 2));
+}
+
+TEST_F(Startup, RemoteValuesOverrideTheDefaultsOnSuccess) {
+    {
+        std::ofstream f(dataDir + "/remote_config.json");
+        f << R"({"cashByAds": "750", "gameTimeScale": "0.8", "startGameComeBack": "0"})";
+    }
+    Launch();
+    RunUntil([] { return GameStateManager::CurrentState() == GameState::LoadGame; }, 10);
+    EXPECT_EQ(Content::Config().gameConfig.cashByAds(), 750);
+    EXPECT_FLOAT_EQ(Content::Config().gameConfig.gameTimeScale(), 0.8f);
+}
+
+}  // namespace

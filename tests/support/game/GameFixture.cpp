@@ -1,0 +1,66 @@
+#include "support/game/GameFixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "core/DataManager.h"
+#include "core/DebugMode.h"
+#include "core/GameStatisticsManager.h"
+#include "core/GameUIManager.h"
+#include "engine/EngineModules.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Preferences.h"
+#include "scenes/Content.h"
+#include "scenes/GameScenes.h"
+#include "services/FirebaseHelper.h"
+
+namespace testing_support {
+
+void GameTest::SetUp() {
+    char tmpl[] = "/tmp/elimination-test-XXXXXX";
+    dataDir = mkdtemp(tmpl);
+    engine::Platform::Init(dataDir);
+    engine::Preferences::DeleteAll();
+    EngineTest::SetUp();
+    DataManager::ResetStaticsForTests();
+    GameStatisticsManager::ResetStaticsForTests();
+    DebugMode::ResetStaticsForTests();
+    FirebaseHelper::ResetForTests();
+    GameUIManager::InReview = false;
+    Content::Reset();
+    RegisterGameScenes();
+}
+
+void GameTest::TearDown() {
+    EngineTest::TearDown();
+    engine::Platform::Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+}
+
+bool GameTest::RunUntil(const std::function<bool()>& done, float seconds) {
+    float end = engine::Time::unscaledTime + seconds;
+    while (engine::Time::unscaledTime < end) {
+        if (done()) return true;
+        engine::Engine::Frame();
+    }
+    return done();
+}
+
+void GameTest::Launch() { engine::SceneManager::LoadSceneAsync(0, engine::LoadSceneMode::Single); }
+
+std::vector<std::string> GameTest::AnalyticsEvents() const {
+    std::vector<std::string> out;
+    std::ifstream in(dataDir + "/analytics.jsonl");
+    std::string line;
+    while (std::getline(in, line)) {
+        auto j = nlohmann::json::parse(line, nullptr, false);
+        if (j.is_object() && j.value("type", "") == "event") out.push_back(j.value("name", ""));
+    }
+    return out;
+}
+
+}  // namespace testing_support

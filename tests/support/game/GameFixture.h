@@ -1,0 +1,23 @@
+#pragma once
+// A whole game on the manual clock: a fresh data folder, the game's scenes, fresh statics and content.
+#include <string>
+#include <vector>
+
+#include "support/EngineFixture.h"
+
+namespace testing_support {
+
+class GameTest : public EngineTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Runs frames until the predicate holds or `seconds` of game-clock time pass; true if it held.
+    bool RunUntil(const std::function<bool()>& done, float seconds = 10.0f);
+    // Starts the game from the splash, as the runner does.
+    void Launch();
+    // Lines of analytics.jsonl whose name is `name`.
+    std::vector<std::string> AnalyticsEvents() const;
+    std::string dataDir;
+};
+
+}  // namespace testing_support

@@ -71,7 +71,7 @@ struct Resolver {
                     int& latch = run.latch[s];
                     if (latch < 0 || entering || weight < 0.01f) {
                         float v = animator.GetFloat(m.parameterHash);
-                        int pick = (int)std::lround(v);
+                        int pick = m.offset + (int)std::lround(v);
                         if (m.fallbackHash && v <= 0)
                             pick = m.fallbackOffset + (int)std::lround(animator.GetFloat(m.fallbackHash));
                         latch = std::clamp(pick, 0, n - 1);

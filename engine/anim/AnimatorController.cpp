@@ -29,10 +29,11 @@ MotionRef Motion::Blend(std::string_view parameter, std::vector<Child> children)
     return m;
 }
 
-MotionRef Motion::Select(std::string_view parameter, std::vector<ClipRef> children, std::string_view fallback,
-                         int fallbackOffset) {
+MotionRef Motion::Select(std::string_view parameter, std::vector<ClipRef> children, int offset,
+                         std::string_view fallback, int fallbackOffset) {
     auto m = std::make_shared<Motion>();
     m->kind = Kind::Select;
+    m->offset = offset;
     m->parameterHash = AnimatorHash(parameter);
     m->fallbackHash = fallback.empty() ? 0 : AnimatorHash(fallback);
     m->fallbackOffset = fallbackOffset;

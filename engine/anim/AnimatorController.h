@@ -51,6 +51,7 @@ struct Motion {
     };
     std::vector<Child> children;  // Blend1D: sorted by threshold; Select: child i for value i
     int parameterHash = 0;        // the float that blends or selects
+    int offset = 0;               // Select: child of value v is offset + v
     int fallbackHash = 0;         // Select: used when the first parameter is <= 0 (0: none)
     int fallbackOffset = 0;       // Select: child of fallback value v is fallbackOffset + v
 
@@ -59,11 +60,12 @@ struct Motion {
     static std::shared_ptr<const Motion> Blend(std::string_view parameter,
                                                std::vector<std::pair<float, ClipRef>> children);
     static std::shared_ptr<const Motion> Blend(std::string_view parameter, std::vector<Child> children);
-    // One child chosen by the rounded parameter (clamped to the children), chosen again only while the
+    // One child, offset + the rounded parameter (clamped to the children), chosen again only while the
     // motion is not visible or when its state is entered, so a value redrawn every frame never jitters.
     // With a fallback: when `parameter` <= 0 the child is fallbackOffset + round(fallback).
     static std::shared_ptr<const Motion> Select(std::string_view parameter, std::vector<ClipRef> children,
-                                                std::string_view fallback = {}, int fallbackOffset = 0);
+                                                int offset = 0, std::string_view fallback = {},
+                                                int fallbackOffset = 0);
 
     float Length() const;  // seconds of the longest clip (a Blend's length is blended when played)
     bool Loops() const;    // true when the first clip loops

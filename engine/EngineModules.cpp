@@ -6,6 +6,7 @@
 #include "engine/physics/PhysicsModule.h"
 #include "engine/platform/Platform.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine {
 
@@ -18,6 +19,7 @@ void InstallEngineModules(bool headless) {
     AudioSystem::Install(headless);
     Tweens::Install();
     InstallPhysicsModule();
+    UISystem::Install(headless);
 }
 
 }  // namespace engine

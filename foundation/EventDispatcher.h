@@ -94,7 +94,15 @@ class UIButtonRaiseEvent : public engine::Behaviour {
 public:
     EventID eventID = EventID::None;  // set by the scene
     void Ins_OnClicked();             // posts eventID with no payload
+    engine::Component* EngineClone() const override {
+        auto* copy = new UIButtonRaiseEvent();
+        copy->eventID = eventID;
+        return copy;
+    }
 };
 
 // A marker component; it has no fields and no behaviour.
-class RaiseEventHelper : public engine::Behaviour {};
+class RaiseEventHelper : public engine::Behaviour {
+public:
+    engine::Component* EngineClone() const override { return new RaiseEventHelper(); }
+};

@@ -16,6 +16,13 @@ public:
     void Awake() override { onCreated.Invoke(); }
     void Start() override { onFirstActive.Invoke(); }
     void OnDestroy() override { onDestroyed.Invoke(); }
+    engine::Component* EngineClone() const override {
+        auto* copy = new LifecycleEventHelper();
+        copy->onCreated = onCreated;
+        copy->onFirstActive = onFirstActive;
+        copy->onDestroyed = onDestroyed;
+        return copy;
+    }
 };
 
 namespace PlovisMiniGame {
@@ -26,6 +33,12 @@ public:
     std::string actionName;
     engine::EventList<> DoAction;
     void InvokeAction() { DoAction.Invoke(); }
+    engine::Component* EngineClone() const override {
+        auto* copy = new InspectorButton();
+        copy->actionName = actionName;
+        copy->DoAction = DoAction;
+        return copy;
+    }
 };
 
 // Editor debug drawing used by a few components' drawing hooks; it draws nothing in the running game.

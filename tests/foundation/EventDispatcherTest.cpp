@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Prefab.h"
 #include "foundation/EventDispatcher.h"
 #include "foundation/Messages.h"
 #include "support/BusWatcher.h"
@@ -204,6 +205,18 @@ TEST_F(EventBus, ADestroyedListenerThatNeverRemovedItselfIsSkipped) {
     Bus()->PostEvent(kId);
     EXPECT_EQ(c->calls, 0);
     EXPECT_EQ(trace, (std::vector<std::string>{"alive"}));
+}
+
+TEST_F(EventBus, AButtonPostsItsEventWithNoPayloadAndCopiesKeepTheEvent) {
+    BusWatcher watcher({EventID::OnGoLeft});
+    GameObject* template_ = GameObject::Create("LeftButton");
+    template_->AddComponent<UIButtonRaiseEvent>()->eventID = EventID::OnGoLeft;
+    GameObject* copy = Instantiate(template_);
+    auto* button = copy->GetComponent<UIButtonRaiseEvent>();
+    ASSERT_NE(button, nullptr);
+    button->Ins_OnClicked();
+    ASSERT_EQ(watcher.posts.size(), 1u);
+    EXPECT_FALSE(watcher.posts[0].payload.has_value());
 }
 
 // ---- lifetime ----

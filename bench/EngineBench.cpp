@@ -1,7 +1,11 @@
 // Per-frame cost of the engine's hot loops: behaviours, tweens and routines. Each benchmark runs whole frames
 // (the manual clock, 1/60 s) and reports the frame time and the time per item ("per_item"). The empty frame is
-// the fixed cost to subtract. Target: under 0.1 us of engine overhead per behaviour per frame.
+// the fixed cost to subtract, and "allocs_per_frame" the heap allocations per frame (0 in the hot loops).
+// Target: under 0.1 us of engine overhead per behaviour per frame.
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <new>
 
 #include "engine/EngineModules.h"
 #include "engine/core/Behaviour.h"
@@ -10,6 +14,28 @@
 #include "engine/tween/Tween.h"
 
 using namespace engine;
+
+// Counts every allocation of the program (the benchmark itself allocates nothing inside its timed loops).
+// GCC cannot tell that these replacements pair malloc with free.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+static long long g_allocations = 0;
+void* operator new(std::size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    ++g_allocations;
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -33,6 +59,13 @@ void StartEngine() {
     InstallEngineModules(/*headless=*/true);
 }
 
+// Runs the timed frames and reports the allocations they made.
+void RunFrames(benchmark::State& state) {
+    long long before = g_allocations;
+    for (auto _ : state) Engine::Frame();
+    state.counters["allocs_per_frame"] = (double)(g_allocations - before) / (double)state.iterations();
+}
+
 void PerItem(benchmark::State& state, int items) {
     state.SetItemsProcessed(state.iterations() * items);
     state.counters["per_item"] =
@@ -42,7 +75,7 @@ void PerItem(benchmark::State& state, int items) {
 void BM_EmptyFrame(benchmark::State& state) {
     StartEngine();
     Engine::Frame();
-    for (auto _ : state) Engine::Frame();
+    RunFrames(state);
     Engine::Shutdown();
 }
 BENCHMARK(BM_EmptyFrame);
@@ -52,7 +85,7 @@ void BM_Behaviours(benchmark::State& state) {
     StartEngine();
     for (int i = 0; i < n; ++i) GameObject::Create("b")->AddComponent<Trivial>();
     Engine::Frame();  // Awake, Start
-    for (auto _ : state) Engine::Frame();
+    RunFrames(state);
     PerItem(state, n);
     Engine::Shutdown();
 }
@@ -67,7 +100,7 @@ void BM_Tweens(benchmark::State& state) {
         Tweens::To([v] { return *v; }, [v](float x) { *v = x; }, 1.0f, 1.0f).SetLoops(-1, LoopType::Yoyo);
     }
     Engine::Frame();
-    for (auto _ : state) Engine::Frame();
+    RunFrames(state);
     if (Tweens::Count() != n) state.SkipWithError("tweens died during the run");
     benchmark::DoNotOptimize(values.data());
     PerItem(state, n);
@@ -81,7 +114,7 @@ void BM_Routines(benchmark::State& state) {
     auto* host = GameObject::Create("host")->AddComponent<RoutineHost>();
     for (int i = 0; i < n; ++i) host->StartCoroutine(host->EveryFrame());
     Engine::Frame();
-    for (auto _ : state) Engine::Frame();
+    RunFrames(state);
     if (RoutineScheduler::Count() != n) state.SkipWithError("routines ended during the run");
     PerItem(state, n);
     Engine::Shutdown();

@@ -118,8 +118,8 @@ struct RotateTween : TweenCore {
     bool MakeFrom(bool fromRelative) override {
         Quaternion q = Current();
         if (Adds()) {
-            base = q * Quaternion::Inverse(Quaternion::Euler(endValue));
-            if (mode == RotateMode::WorldAxisAdd) base = Quaternion::Inverse(Quaternion::Euler(endValue)) * q;
+            Quaternion back = Quaternion::Inverse(Quaternion::Euler(endValue));
+            base = mode == RotateMode::LocalAxisAdd ? q * back : back * q;
         } else {
             Vector3 now = q.eulerAngles();
             SetChange(fromRelative ? now + endValue : endValue, now);

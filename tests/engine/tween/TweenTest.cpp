@@ -407,10 +407,15 @@ TEST_F(Tweening, RotationsTakeTheShortestWayOrGoBeyond360) {
     EXPECT_EQ(turns, 3);
     EXPECT_NEAR(Mathf::DeltaAngle(0, w->localEulerAngles().z), 0, 1e-2f);
 
+    Transform* f = NewTransform("f");
+    DOLocalRotate(f, {0, 0, 90}, 0.5f).From();
+    EXPECT_NEAR(f->localEulerAngles().z, 90, 1e-3f) << "From turns to the given angles at once";
+
     Transform* q = NewTransform("q");
     DORotateQuaternion(q, Quaternion::Euler(0, 90, 0), 0.5f);
     Seconds(0.6f);
     EXPECT_TRUE(q->rotation() == Quaternion::Euler(0, 90, 0));
+    EXPECT_TRUE(f->localRotation() == Quaternion::identity());
 }
 
 TEST_F(Tweening, PunchesAndShakesReturnToTheStartAndReplayWithTheSeed) {

@@ -583,7 +583,7 @@ void TweenBase<Self>::Kill(bool complete) {
     }
     auto keep = core_;  // the callbacks may drop the last other handle
     if (complete) detail::CompleteNow(*keep);
-    detail::KillTree(*keep, true);
+    detail::KillTree(*keep, keep->TargetAlive());
 }
 template <class Self>
 void TweenBase<Self>::Complete() {
@@ -754,7 +754,7 @@ int ForMatching(Match match, Fn fn) {
 }
 void KillOne(TweenCore& t, bool complete) {
     if (complete) detail::CompleteNow(t);
-    detail::KillTree(t, true);
+    detail::KillTree(t, t.TargetAlive());  // a tween whose target is gone stays silent
 }
 }  // namespace
 

@@ -323,10 +323,13 @@ TEST_F(Tweening, DestroyedTargetEndsItsTweensSilently) {
 
     // Kill(true) and Complete on a dead target do not write to it either.
     Transform* u = NewTransform("u");
-    Tween m = DOMoveY(u, 3, 1).OnComplete(Note("u.complete"));
+    Tween m = DOMoveY(u, 3, 1).OnComplete(Note("u.complete")).OnKill(Note("u.kill"));
+    Tween n = DOMoveX(u, 3, 1).OnKill(Note("u.kill"));
     Object::DestroyImmediate(u->gameObject);
     m.Kill(true);
+    EXPECT_EQ(Tweens::Kill(u), 1);
     EXPECT_TRUE(events.empty());
+    EXPECT_FALSE(n.IsActive());
 }
 
 TEST_F(Tweening, KillAndCompleteByTargetAndById) {

@@ -5,6 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/nav/NavModule.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/platform/Platform.h"
 #include "engine/tween/Tween.h"
@@ -34,6 +35,7 @@ void InstallEngineModules(bool headless) {
     AudioSystem::Install(headless);
     Tweens::Install();
     InstallPhysicsModule();
+    InstallNavigationModule();
     UISystem::Install(headless);
     // The layers above: the SDK stand-ins deliver their main-thread events in the input phase.
     for (ModuleInstaller install : Installers()) install(headless);

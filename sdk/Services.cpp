@@ -26,6 +26,7 @@
 #include "engine/platform/PersistentData.h"
 #include "sdk/AdNetworkA.h"
 #include "sdk/AdNetworkB.h"
+#include "sdk/AdOverlay.h"
 #include "sdk/Analytics.h"
 #include "sdk/AppOpenAds.h"
 #include "sdk/Attribution.h"
@@ -588,6 +589,8 @@ void Services::Start() {
         if (!h.networkB) h.networkB = b;
         if (!h.appOpen) h.appOpen = open;
         h.analytics = analytics;
+        // Window runs (the real clock) show ads as the modal overlay; headless ones play them out by themselves.
+        if (!h.presenter && !engine::Engine::Config().manualClock) h.presenter = MakeAdOverlayPresenter();
         h.attribution = attribution;
         h.notifications = notifications;
         h.device = device;

@@ -5,14 +5,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/EngineModules.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/RenderPipeline.h"
 #include "scenes/GameScenes.h"
+#include "scenes/RenderDemo.h"
 
 using namespace engine;
 
@@ -26,6 +30,14 @@ struct Options {
     int frames = 0;
     double seconds = 0;
     LogLevel logLevel = LogLevel::Info;
+    int windowW = 540, windowH = 960;
+    struct Shot {
+        std::string path;
+        double at = -1;  // -1: at the last frame
+    };
+    std::vector<Shot> shots;
+    std::string inputScript;
+    std::string demo;
 };
 
 void Usage(FILE* out) {
@@ -37,6 +49,11 @@ void Usage(FILE* out) {
                  "  --frames N         stop after N frames\n"
                  "  --seconds S        stop after S seconds of game-clock time\n"
                  "  --log-level L      debug, info, warning, error or off (default info)\n"
+                 "  --window WxH       window size in points (default 540x960, portrait); headless: the screen size\n"
+                 "  --screenshot FILE  write a PNG of the frame at the time of the next --at (repeatable)\n"
+                 "  --at SECONDS       when the preceding --screenshot is taken (game-clock seconds; default: the end)\n"
+                 "  --input-script F   feed timed finger and key events from F (see engine/input/InputScript.h)\n"
+                 "  --demo render      show the renderer's test scene instead of the game\n"
                  "  --help             this text\n"
                  "  --version          the version\n"
                  "Exit codes: 0 normal end, 1 run-time failure, 2 bad command line.\n");
@@ -90,6 +107,39 @@ int Parse(int argc, char** argv, Options& o) {
                 std::fprintf(stderr, "elimination: unknown log level\n");
                 return 2;
             }
+        } else if (a == "--window") {
+            const char* v = need("WxH");
+            int w = 0, h = 0;
+            char tail = 0;
+            if (!v || std::sscanf(v, "%dx%d%c", &w, &h, &tail) != 2 || w < 16 || h < 16 || w > 16384 || h > 16384) {
+                std::fprintf(stderr, "elimination: --window needs WxH, e.g. 540x960\n");
+                return 2;
+            }
+            o.windowW = w;
+            o.windowH = h;
+        } else if (a == "--screenshot") {
+            const char* v = need("a file");
+            if (!v) return 2;
+            o.shots.push_back({v, -1});
+        } else if (a == "--at") {
+            const char* v = need("seconds");
+            if (!v || !ParseNumber(v, n) || n < 0) return 2;
+            if (o.shots.empty() || o.shots.back().at >= 0) {
+                std::fprintf(stderr, "elimination: --at must follow a --screenshot\n");
+                return 2;
+            }
+            o.shots.back().at = n;
+        } else if (a == "--input-script") {
+            const char* v = need("a file");
+            if (!v) return 2;
+            o.inputScript = v;
+        } else if (a == "--demo") {
+            const char* v = need("a name");
+            if (!v || std::string(v) != "render") {
+                std::fprintf(stderr, "elimination: --demo knows: render\n");
+                return 2;
+            }
+            o.demo = v;
         } else {
             std::fprintf(stderr, "elimination: unknown option %s\n", a.c_str());
             Usage(stderr);
@@ -125,16 +175,39 @@ int main(int argc, char** argv) {
     config.manualClock = o.headless;
     config.seed = o.seed;
     Engine::Init(config);
+    WindowSettings::width = o.windowW;
+    WindowSettings::height = o.windowH;
     InstallEngineModules(o.headless);
     RegisterGameScenes();
+    SceneManager::RegisterScene("RenderDemo", -1, [](Scene) { BuildRenderDemo(); });
     Application::targetFrameRate = 60;
 
-    if (!SceneManager::LoadSceneAsync(0, LoadSceneMode::Single)) {
+    if (!o.inputScript.empty()) {
+        std::string error;
+        if (!Input::LoadScript(o.inputScript, error)) {
+            std::fprintf(stderr, "elimination: input script %s: %s\n", o.inputScript.c_str(), error.c_str());
+            Engine::Shutdown();
+            Platform::Shutdown();
+            return 2;
+        }
+    }
+    for (const auto& shot : o.shots)
+        if (shot.at >= 0) ScreenCapture::CaptureScreenshotAt(shot.at, shot.path);
+
+    bool loaded = o.demo.empty() ? (bool)SceneManager::LoadSceneAsync(0, LoadSceneMode::Single)
+                                 : (bool)SceneManager::LoadSceneAsync("RenderDemo", LoadSceneMode::Single);
+    if (!loaded) {
         Engine::Shutdown();
         Platform::Shutdown();
         return 1;
     }
     Engine::Run(o.frames, o.seconds);
+    // Captures without a time are of the last frame; the frame is still on the screen.
+    for (const auto& shot : o.shots)
+        if (shot.at < 0) ScreenCapture::CaptureScreenshot(shot.path);
+    if (ScreenCapture::pendingCount() > 0) Engine::Frame();
+    if (ScreenCapture::pendingCount() > 0)
+        Log::Warning("Some screenshots were not taken: the run ended before their time", "[Render]");
     int code = Engine::ExitCode();
     Engine::Shutdown();  // quit callbacks run first, so their saves reach the disk below
     Platform::Shutdown();

@@ -5,9 +5,11 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/nav/NavModule.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/RenderPipeline.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 
@@ -36,6 +38,8 @@ void InstallEngineModules(bool headless) {
     Tweens::Install();
     InstallPhysicsModule();
     InstallNavigationModule();
+    InstallInputModule(headless);
+    InstallRenderModule(headless);
     UISystem::Install(headless);
     // The layers above: the SDK stand-ins deliver their main-thread events in the input phase.
     for (ModuleInstaller install : Installers()) install(headless);

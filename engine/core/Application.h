@@ -28,8 +28,29 @@ struct Application {
     static inline Event<bool> focusChanged;
 };
 
+enum class ShadowQuality { Disable, HardOnly, All };  // All: hard and soft (filtered) shadows
+
+// Render settings of the quality levels. The renderer reads the fields every frame; SetQualityLevel applies a row
+// (the fields start as level 2).
+//   level     render scale  shadows   anti-aliasing
+//   0 Low     0.7           none      off
+//   1 Normal  0.8           hard      off
+//   2 High    0.9           soft      off
+//   3 Ultra   1.0           soft      on (4x MSAA)
 struct QualitySettings {
     static inline int vSyncCount = 0;
+    static inline float resolutionScalingFixedDPIFactor = 0.9f;  // 3D render size / window size, 0.25..1
+    static inline ShadowQuality shadows = ShadowQuality::All;
+    static inline int antiAliasing = 0;   // MSAA samples: 0 off, 2, 4, 8; 1 means on (4 samples)
+    static inline float shadowDistance = 40.0f;  // world units from the camera that get shadows
+    static inline int shadowResolution = 2048;   // shadow map size, texels
+
+    static int GetQualityLevel() { return level_; }
+    static void SetQualityLevel(int level, bool applyExpensiveChanges = true);  // clamped to 0..3
+    static const char* const* names();  // "Low", "Normal", "High", "Ultra"
+    static constexpr int levelCount = 4;
+
+    static inline int level_ = 2;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/math/Math.h"
+#include "engine/math/Ray.h"
 #include "engine/math/Rect.h"
 
 namespace engine {
@@ -67,14 +68,6 @@ struct RaycastHit {
     Transform* transform = nullptr;  // the collider's transform
     Rigidbody* rigidbody = nullptr;  // the collider's body, or null
     GameObject* gameObject() const;
-};
-
-struct Ray {
-    Vector3 origin;
-    Vector3 direction;  // normalised on construction
-    Ray() = default;
-    Ray(Vector3 o, Vector3 d) : origin(o), direction(d.normalized()) {}
-    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
 };
 
 namespace detail {

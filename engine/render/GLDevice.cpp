@@ -1,0 +1,809 @@
+// The OpenGL 3.3 core device and its SDL window.
+//
+//   1. GL helpers: shaders, meshes, textures, targets    3. 2D
+//   2. 3D views: shadow map, opaque, transparent         4. window, events
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+#include <SDL2/SDL.h>
+
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/internal/InputFeed.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/internal/Shaders.h"
+#include "engine/render/internal/Window.h"
+
+namespace engine::render_internal {
+namespace {
+
+// ---- 1. GL helpers ----
+GLuint Compile(GLenum type, const char* body, std::string& err) {
+    const char* src[2] = {"#version 330 core\n", body};
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 2, src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        err = log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(const char* vs, const char* fs, std::string& err) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, err);
+    if (!v) return 0;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, err);
+    if (!f) return 0;
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        err = log;
+        return 0;
+    }
+    return p;
+}
+
+struct LitProgram {
+    GLuint id = 0;
+    GLint model, viewProj, normalMat, lightVP, uvst, normalBias, tex, shadowMap, color, emission, rimColor, mat,
+        lightDir, lightColor, sky, ground, camPos, fogColor, fog, shadow;
+    void Find() {
+        auto u = [&](const char* n) { return glGetUniformLocation(id, n); };
+        model = u("uModel"), viewProj = u("uViewProj"), normalMat = u("uNormalMat"), lightVP = u("uLightVP");
+        uvst = u("uUVST"), normalBias = u("uNormalBias"), tex = u("uTex"), shadowMap = u("uShadowMap");
+        color = u("uColor"), emission = u("uEmission"), rimColor = u("uRimColor"), mat = u("uMat");
+        lightDir = u("uLightDir"), lightColor = u("uLightColor"), sky = u("uSky"), ground = u("uGround");
+        camPos = u("uCamPos"), fogColor = u("uFogColor"), fog = u("uFog"), shadow = u("uShadow");
+    }
+};
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    uint32_t version = 0;
+};
+struct GpuTexture {
+    GLuint tex = 0;
+    uint32_t version = 0;
+};
+struct GpuTarget {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int w = 0, h = 0;
+};
+
+class GLDevice;
+GLDevice* g_gl = nullptr;
+SDL_Window* g_window = nullptr;
+SDL_GLContext g_context = nullptr;
+
+float SrgbToLinear(float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); }
+
+class GLDevice final : public Device {
+public:
+    bool Init(std::string& err) {
+        if (!(lit_.id = Link(shaders::kLitVertex, shaders::kLitFragment, err))) return false;
+        lit_.Find();
+        if (!(depth_ = Link(shaders::kDepthVertex, shaders::kDepthFragment, err))) return false;
+        depthModel_ = glGetUniformLocation(depth_, "uModel");
+        depthViewProj_ = glGetUniformLocation(depth_, "uViewProj");
+        if (!(ui_ = Link(shaders::k2DVertex, shaders::k2DFragment, err))) return false;
+        uiScreen_ = glGetUniformLocation(ui_, "uScreen");
+        glUseProgram(ui_);
+        glUniform1i(glGetUniformLocation(ui_, "uTex"), 0);
+        glUseProgram(lit_.id);
+        glUniform1i(lit_.tex, 0);
+        glUniform1i(lit_.shadowMap, 1);
+        glGenVertexArrays(1, &uiVao_);
+        glGenBuffers(1, &uiVbo_);
+        glGenBuffers(1, &uiIbo_);
+        glBindVertexArray(uiVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), (void*)0);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), (void*)8);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), (void*)16);
+        glBindVertexArray(0);
+        auto str = [](GLenum e) {
+            const char* s = (const char*)glGetString(e);
+            return std::string(s ? s : "?");
+        };
+        name_ = str(GL_RENDERER);
+        vendor_ = str(GL_VENDOR);
+        version_ = "OpenGL " + str(GL_VERSION);
+        return true;
+    }
+
+    ~GLDevice() override {
+        g_gl = nullptr;
+        for (auto& [k, m] : meshes_) FreeMesh(m);
+        for (auto& [k, t] : textures_) glDeleteTextures(1, &t.tex);
+        for (auto& [k, t] : targets_) FreeTarget(t);
+        FreeTarget(scene_);
+        FreeTarget(resolve_);
+        if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+        if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+        glDeleteProgram(lit_.id);
+        glDeleteProgram(depth_);
+        glDeleteProgram(ui_);
+        glDeleteVertexArrays(1, &uiVao_);
+        glDeleteBuffers(1, &uiVbo_);
+        glDeleteBuffers(1, &uiIbo_);
+    }
+
+    bool IsNull() const override { return false; }
+    std::string Name() const override { return name_; }
+    std::string Vendor() const override { return vendor_; }
+    std::string Version() const override { return version_; }
+    int MemoryMB() const override {
+        // GL_NVX_gpu_memory_info / GL_ATI_meminfo when present; llvmpipe shares system memory.
+        GLint kb = 0;
+        glGetError();
+        glGetIntegerv(0x9048, &kb);  // GPU_MEMORY_INFO_TOTAL_AVAILABLE_MEMORY_NVX
+        if (glGetError() == GL_NO_ERROR && kb > 0) return kb / 1024;
+        GLint ati[4] = {0, 0, 0, 0};
+        glGetIntegerv(0x87FC, ati);  // TEXTURE_FREE_MEMORY_ATI
+        if (glGetError() == GL_NO_ERROR && ati[0] > 0) return ati[0] / 1024;
+        return 1024;
+    }
+
+    void Release(const void* r) override {
+        if (auto it = meshes_.find(r); it != meshes_.end()) {
+            FreeMesh(it->second);
+            meshes_.erase(it);
+        }
+        if (auto it = textures_.find(r); it != textures_.end()) {
+            glDeleteTextures(1, &it->second.tex);
+            textures_.erase(it);
+        }
+        if (auto it = targets_.find(r); it != targets_.end()) {
+            FreeTarget(it->second);
+            targets_.erase(it);
+        }
+    }
+
+    void BeginFrame(int w, int h, float scale, int samples) override {
+        drawCalls = triangles = 0;
+        screenW_ = w;
+        screenH_ = h;
+        scale_ = scale;
+        samples_ = samples;
+        int sw = Mathf::Max(1, (int)std::lround(w * scale)), sh = Mathf::Max(1, (int)std::lround(h * scale));
+        useScene_ = scale < 0.999f || samples > 0;
+        if (useScene_) {
+            EnsureTarget(scene_, sw, sh, samples, sceneSamples_);
+            sceneSamples_ = samples;
+            if (samples > 0) EnsureTarget(resolve_, sw, sh, 0, resolveSamples_);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, w, h);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        sceneCleared_ = false;
+    }
+
+    void RenderView(const ViewState& v, const std::vector<DrawCall>& opaque, const std::vector<DrawCall>& transparent,
+                    const std::vector<DrawCall>& casters) override {
+        float texel = 0;
+        if (v.shadowMode > 0) texel = RenderShadowMap(v, casters);
+
+        // Bind the view's target.
+        Rect r = v.pixelRect;
+        if (v.target) {
+            GpuTarget& t = targets_[v.target];
+            int none = 0;
+            EnsureTarget(t, v.target->width(), v.target->height(), 0, none);
+            glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        } else if (useScene_) {
+            glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+            r = Rect(r.x * scale_, r.y * scale_, r.width * scale_, r.height * scale_);
+            if (!sceneCleared_) {
+                glDisable(GL_SCISSOR_TEST);
+                glClearColor(0, 0, 0, 1);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                sceneCleared_ = true;
+            }
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+        GLint x = (GLint)std::lround(r.x), y = (GLint)std::lround(r.y);
+        GLsizei w = (GLsizei)std::lround(r.width), h = (GLsizei)std::lround(r.height);
+        if (w <= 0 || h <= 0) return;
+        glViewport(x, y, w, h);
+        glScissor(x, y, w, h);
+        glEnable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        if (v.clear == CameraClearFlags::Skybox || v.clear == CameraClearFlags::SolidColor) {
+            glClearColor(v.background.r, v.background.g, v.background.b, v.background.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else if (v.clear == CameraClearFlags::Depth) {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        glDisable(GL_SCISSOR_TEST);
+
+        glUseProgram(lit_.id);
+        Matrix4x4 vp = v.proj * v.view;
+        glUniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, vp.data());
+        glUniformMatrix4fv(lit_.lightVP, 1, GL_FALSE, v.lightViewProj.data());
+        Vector3 toLight = v.lightOn ? -v.lightDirection : Vector3(0, 1, 0);
+        glUniform3f(lit_.lightDir, toLight.x, toLight.y, toLight.z);
+        Color lc = v.lightOn ? v.lightColor : Color(0, 0, 0, 1);
+        glUniform3f(lit_.lightColor, lc.r, lc.g, lc.b);
+        glUniform3f(lit_.sky, v.ambientSky.r, v.ambientSky.g, v.ambientSky.b);
+        glUniform3f(lit_.ground, v.ambientGround.r, v.ambientGround.g, v.ambientGround.b);
+        glUniform3f(lit_.camPos, v.cameraPosition.x, v.cameraPosition.y, v.cameraPosition.z);
+        glUniform3f(lit_.fogColor, SrgbToLinear(v.background.r), SrgbToLinear(v.background.g),
+                    SrgbToLinear(v.background.b));
+        glUniform4f(lit_.fog, v.fogStart, v.fogEnd, v.fogDensity, v.fog ? 1.0f : 0.0f);
+        float depthRange = 1.0f;  // the light's ortho depth spans its far plane; bias is in those units
+        if (v.shadowMode > 0) depthRange = shadowDepthRange_;
+        shadowUniform_[0] = (float)v.shadowMode;
+        shadowUniform_[1] = v.shadowStrength;
+        shadowUniform_[2] = v.shadowBias / Mathf::Max(depthRange, 1e-3f);
+        shadowUniform_[3] = 1.0f / Mathf::Max(1, v.shadowResolution);
+        glUniform1f(lit_.normalBias, texel * 1.5f);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowTex_);
+        glActiveTexture(GL_TEXTURE0);
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glFrontFace(GL_CW);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        lastMat_ = nullptr;
+        for (const DrawCall& d : opaque) Draw(d);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        lastMat_ = nullptr;
+        for (const DrawCall& d : transparent) Draw(d);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glBindVertexArray(0);
+    }
+
+    void EndScene() override {
+        if (!useScene_) return;
+        int sw = scene_.w, sh = scene_.h;
+        GLuint src = scene_.fbo;
+        if (samples_ > 0) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_.fbo);
+            glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            src = resolve_.fbo;
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, sw, sh, 0, 0, screenW_, screenH_, GL_COLOR_BUFFER_BIT,
+                          sw == screenW_ && sh == screenH_ ? GL_NEAREST : GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    void Draw2D(const std::vector<Vertex2D>& verts, const std::vector<uint32_t>& idx,
+                const std::vector<Batch2D>& batches) override {
+        if (verts.empty() || idx.empty()) return;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, screenW_, screenH_);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(ui_);
+        glUniform2f(uiScreen_, (float)screenW_, (float)screenH_);
+        glBindVertexArray(uiVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+        glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(verts.size() * sizeof(Vertex2D)), verts.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(idx.size() * 4), idx.data(), GL_STREAM_DRAW);
+        glActiveTexture(GL_TEXTURE0);
+        for (const Batch2D& b : batches) {
+            if (b.indexCount == 0) continue;
+            if (b.clip.width >= 0) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor((GLint)std::floor(b.clip.x), (GLint)std::floor(b.clip.y),
+                          (GLsizei)Mathf::Max(0.0f, std::ceil(b.clip.width)),
+                          (GLsizei)Mathf::Max(0.0f, std::ceil(b.clip.height)));
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+            BindTexture(b.texture);
+            glDrawElements(GL_TRIANGLES, (GLsizei)b.indexCount, GL_UNSIGNED_INT, (void*)(uintptr_t)(b.firstIndex * 4));
+            ++drawCalls;
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+        glBindVertexArray(0);
+    }
+
+    bool ReadScreen(std::vector<uint8_t>& rgba, int& w, int& h) override {
+        w = screenW_;
+        h = screenH_;
+        if (w <= 0 || h <= 0) return false;
+        rgba.resize((size_t)w * h * 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the screen is opaque
+        return true;
+    }
+
+    bool ReadTarget(const RenderTexture* t, std::vector<uint8_t>& rgba) override {
+        auto it = targets_.find(t);
+        if (it == targets_.end()) return Device::ReadTarget(t, rgba);
+        rgba.resize((size_t)it->second.w * it->second.h * 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, it->second.fbo);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, it->second.w, it->second.h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        return true;
+    }
+
+    void Present() override { SDL_GL_SwapWindow(g_window); }
+
+private:
+    void FreeMesh(GpuMesh& m) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+        m = GpuMesh();
+    }
+    static void FreeTarget(GpuTarget& t) {
+        if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+        if (t.color) glDeleteRenderbuffers(1, &t.color);
+        if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+        t = GpuTarget();
+    }
+
+    // Colour (renderbuffer) + depth target; re-made when the size or sample count changes.
+    void EnsureTarget(GpuTarget& t, int w, int h, int samples, int oldSamples) {
+        if (t.fbo && t.w == w && t.h == h && samples == oldSamples) return;
+        FreeTarget(t);
+        t.w = w;
+        t.h = h;
+        glGenFramebuffers(1, &t.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        glGenRenderbuffers(1, &t.color);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+        if (samples > 0)
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        else
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+        glGenRenderbuffers(1, &t.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        if (samples > 0)
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+        else
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            Log::Error("Incomplete framebuffer", "[Render]");
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    GpuMesh& Upload(const Mesh* mesh) {
+        GpuMesh& g = meshes_[mesh];
+        if (g.vao && g.version == mesh->version()) return g;
+        if (!g.vao) {
+            glGenVertexArrays(1, &g.vao);
+            glGenBuffers(1, &g.vbo);
+            glGenBuffers(1, &g.ibo);
+            glBindVertexArray(g.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+            for (int i = 0; i < 4; ++i) glEnableVertexAttribArray(i);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 48, (void*)0);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 48, (void*)12);
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 48, (void*)24);
+            glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 48, (void*)32);
+        } else {
+            glBindVertexArray(g.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        }
+        const auto& p = mesh->vertices();
+        const auto& n = mesh->normals();
+        const auto& uv = mesh->uv();
+        const auto& c = mesh->colors();
+        staging_.resize(p.size() * 12);
+        for (size_t i = 0; i < p.size(); ++i) {
+            float* o = &staging_[i * 12];
+            o[0] = p[i].x, o[1] = p[i].y, o[2] = p[i].z;
+            Vector3 nn = i < n.size() ? n[i] : Vector3(0, 1, 0);
+            o[3] = nn.x, o[4] = nn.y, o[5] = nn.z;
+            Vector2 t = i < uv.size() ? uv[i] : Vector2();
+            o[6] = t.x, o[7] = t.y;
+            Color cc = i < c.size() ? c[i] : Color::white();
+            o[8] = cc.r, o[9] = cc.g, o[10] = cc.b, o[11] = cc.a;
+        }
+        glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(staging_.size() * 4), staging_.data(), GL_DYNAMIC_DRAW);
+        const auto& tri = mesh->triangles();
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(tri.size() * 4), tri.data(), GL_DYNAMIC_DRAW);
+        g.count = (GLsizei)tri.size();
+        g.version = mesh->version();
+        return g;
+    }
+
+    void BindTexture(const Texture* t) {
+        const Texture2D* t2 = dynamic_cast<const Texture2D*>(t);
+        if (!t2) {
+            // Render textures are sampled through their colour renderbuffer copy: not supported; white instead.
+            t2 = Texture2D::whiteTexture().get();
+        }
+        GpuTexture& g = textures_[t2];
+        if (!g.tex || g.version != t2->version()) {
+            if (!g.tex) glGenTextures(1, &g.tex);
+            glBindTexture(GL_TEXTURE_2D, g.tex);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, t2->width(), t2->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         t2->pixels32().data());
+            bool point = t2->filterMode == FilterMode::Point;
+            glGenerateMipmap(GL_TEXTURE_2D);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
+            GLint wrap = t2->wrapMode == TextureWrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+            g.version = t2->version();
+        } else {
+            glBindTexture(GL_TEXTURE_2D, g.tex);
+        }
+    }
+
+    void SetMaterial(const Material& m) {
+        Color c = m.color;
+        glUniform4f(lit_.color, SrgbToLinear(c.r), SrgbToLinear(c.g), SrgbToLinear(c.b), c.a);
+        Color e = m.emission();
+        glUniform3f(lit_.emission, e.r, e.g, e.b);
+        Color rc = m.rimColor();
+        glUniform3f(lit_.rimColor, SrgbToLinear(rc.r), SrgbToLinear(rc.g), SrgbToLinear(rc.b));
+        glUniform4f(lit_.mat, m.wrap(), m.rim(), m.cutoff(), m.shading == ShadingModel::Lit ? 1.0f : 0.0f);
+        glUniform4f(lit_.uvst, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
+                    m.mainTextureOffset.y);
+        BindTexture(m.mainTexture ? m.mainTexture.get() : Texture2D::whiteTexture().get());
+        if (m.cull == CullMode::Off)
+            glDisable(GL_CULL_FACE);
+        else {
+            glEnable(GL_CULL_FACE);
+            glCullFace(m.cull == CullMode::Back ? GL_BACK : GL_FRONT);
+        }
+    }
+
+    void Draw(const DrawCall& d) {
+        if (d.material != lastMat_) {
+            SetMaterial(*d.material);
+            lastMat_ = d.material;
+        }
+        GpuMesh& g = Upload(d.mesh);
+        if (!g.count) return;
+        glUniformMatrix4fv(lit_.model, 1, GL_FALSE, d.model.data());
+        Matrix4x4 nm = d.model.inverse().transpose();
+        float n3[9] = {nm.m[0][0], nm.m[0][1], nm.m[0][2], nm.m[1][0], nm.m[1][1],
+                       nm.m[1][2], nm.m[2][0], nm.m[2][1], nm.m[2][2]};
+        glUniformMatrix3fv(lit_.normalMat, 1, GL_FALSE, n3);
+        float sh[4] = {d.receiveShadows ? shadowUniform_[0] : 0.0f, shadowUniform_[1], shadowUniform_[2],
+                       shadowUniform_[3]};
+        glUniform4fv(lit_.shadow, 1, sh);
+        glBindVertexArray(g.vao);
+        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+        ++drawCalls;
+        triangles += g.count / 3;
+    }
+
+    // Answers the world size of one shadow texel (for the normal offset).
+    float RenderShadowMap(const ViewState& v, const std::vector<DrawCall>& casters) {
+        int res = v.shadowResolution;
+        if (shadowRes_ != res) {
+            if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
+            if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+            glGenTextures(1, &shadowTex_);
+            glBindTexture(GL_TEXTURE_2D, shadowTex_);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, res, res, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                         nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+            glDrawBuffer(GL_NONE);
+            glReadBuffer(GL_NONE);
+            shadowRes_ = res;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glViewport(0, 0, res, res);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        glUseProgram(depth_);
+        glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, v.lightViewProj.data());
+        for (const DrawCall& d : casters) {
+            GpuMesh& g = Upload(d.mesh);
+            if (!g.count) continue;
+            glUniformMatrix4fv(depthModel_, 1, GL_FALSE, d.model.data());
+            glBindVertexArray(g.vao);
+            glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+            ++drawCalls;
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        // Ortho scale gives the texel size: 2 / m00 is the width of the light's view.
+        float width = 2.0f / Mathf::Max(1e-6f, std::fabs(v.lightViewProj.m[0][0]) + std::fabs(v.lightViewProj.m[1][0]) +
+                                                   std::fabs(v.lightViewProj.m[2][0]));
+        shadowDepthRange_ = 2.0f / Mathf::Max(1e-6f, std::sqrt(v.lightViewProj.m[0][2] * v.lightViewProj.m[0][2] +
+                                                               v.lightViewProj.m[1][2] * v.lightViewProj.m[1][2] +
+                                                               v.lightViewProj.m[2][2] * v.lightViewProj.m[2][2]));
+        return width / res;
+    }
+
+    LitProgram lit_;
+    GLuint depth_ = 0, ui_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
+    GLint depthModel_ = -1, depthViewProj_ = -1, uiScreen_ = -1;
+    GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowRes_ = 0;
+    float shadowDepthRange_ = 1;
+    float shadowUniform_[4] = {0, 0, 0, 0};
+    std::unordered_map<const void*, GpuMesh> meshes_;
+    std::unordered_map<const void*, GpuTexture> textures_;
+    std::unordered_map<const void*, GpuTarget> targets_;
+    GpuTarget scene_, resolve_;
+    int sceneSamples_ = 0, resolveSamples_ = 0;
+    bool useScene_ = false, sceneCleared_ = false;
+    int screenW_ = 0, screenH_ = 0, samples_ = 0;
+    float scale_ = 1;
+    const Material* lastMat_ = nullptr;
+    std::vector<float> staging_;
+    std::string name_, vendor_, version_;
+};
+
+bool g_sdlVideo = false;
+
+void UpdateDrawableSize() {
+    if (!g_window) return;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(g_window, &w, &h);
+    if (w > 0 && h > 0) {
+        screenWidth = w;
+        screenHeight = h;
+    }
+    float ddpi = 0;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(g_window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
+        screenDpi = ddpi;
+}
+
+// Window points to drawable pixels, bottom-left origin.
+Vector2 ToPixels(int x, int y) {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(g_window, &ww, &wh);
+    float sx = ww > 0 ? (float)screenWidth / ww : 1, sy = wh > 0 ? (float)screenHeight / wh : 1;
+    return {x * sx, screenHeight - y * sy};
+}
+
+KeyCode MapKey(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return (KeyCode)((int)KeyCode::A + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return (KeyCode)((int)KeyCode::Alpha0 + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12) return (KeyCode)((int)KeyCode::F1 + (k - SDLK_F1));
+    switch (k) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return KeyCode::Escape;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return KeyCode::Return;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_DELETE:
+            return KeyCode::Delete;
+        case SDLK_UP:
+            return KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return KeyCode::DownArrow;
+        case SDLK_LEFT:
+            return KeyCode::LeftArrow;
+        case SDLK_RIGHT:
+            return KeyCode::RightArrow;
+        case SDLK_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDLK_RSHIFT:
+            return KeyCode::RightShift;
+        case SDLK_LCTRL:
+            return KeyCode::LeftControl;
+        case SDLK_RCTRL:
+            return KeyCode::RightControl;
+        case SDLK_LALT:
+            return KeyCode::LeftAlt;
+        case SDLK_RALT:
+            return KeyCode::RightAlt;
+        default:
+            return KeyCode::None;
+    }
+}
+
+}  // namespace
+
+// ---- 4. window, events ----
+std::unique_ptr<Device> OpenWindowDevice(std::string& err) {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        err = std::string("SDL video: ") + SDL_GetError();
+        return nullptr;
+    }
+    g_sdlVideo = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags =
+        SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (WindowSettings::resizable ? SDL_WINDOW_RESIZABLE : 0);
+    SDL_Window* win = SDL_CreateWindow(WindowSettings::title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       WindowSettings::width, WindowSettings::height, flags);
+    if (!win) {
+        err = std::string("SDL window: ") + SDL_GetError();
+        CloseWindow();
+        return nullptr;
+    }
+    SDL_GLContext ctx = SDL_GL_CreateContext(win);
+    if (!ctx) {
+        err = std::string("OpenGL 3.3 context: ") + SDL_GetError();
+        SDL_DestroyWindow(win);
+        CloseWindow();
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(win, ctx);
+    SDL_GL_SetSwapInterval(QualitySettings::vSyncCount > 0 ? 1 : 0);  // paced by the frame loop
+    g_window = win;
+    g_context = ctx;
+    auto dev = std::make_unique<GLDevice>();
+    if (!dev->Init(err)) {
+        err = "shaders: " + err;
+        dev.reset();
+        CloseWindow();
+        return nullptr;
+    }
+    g_gl = dev.get();
+    UpdateDrawableSize();
+    Log::Info("Renderer: " + dev->Name() + " / " + dev->Version(), "[Render]");
+    return dev;
+}
+
+void CloseWindow() {
+    // The device has freed its GL objects by now, with the context still current; window and context go last.
+    if (g_context) SDL_GL_DeleteContext(g_context);
+    if (g_window) SDL_DestroyWindow(g_window);
+    g_context = nullptr;
+    g_window = nullptr;
+    if (g_sdlVideo) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        g_sdlVideo = false;
+    }
+    g_gl = nullptr;
+}
+
+bool WindowOpen() { return g_window != nullptr; }
+
+void ResizeWindow(int w, int h, bool fullScreen) {
+    if (!g_window) return;
+    SDL_SetWindowFullscreen(g_window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_SetWindowSize(g_window, w, h);
+    UpdateDrawableSize();
+}
+
+void PumpWindowEvents() {
+    if (!g_window) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                Application::Quit(0);
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED:
+                        UpdateDrawableSize();
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        input_internal::ReleaseAll();
+                        Engine::SetApplicationFocus(false);
+                        Engine::SetApplicationPause(true);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        Engine::SetApplicationFocus(true);
+                        Engine::SetApplicationPause(false);
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        Engine::SetApplicationPause(true);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        Engine::SetApplicationPause(false);
+                        break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        Application::Quit(0);
+                        break;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    Vector2 p = ToPixels(e.button.x, e.button.y);
+                    if (e.type == SDL_MOUSEBUTTONDOWN)
+                        input_internal::PointerDown(input_internal::kMouse, p);
+                    else
+                        input_internal::PointerUp(input_internal::kMouse, p);
+                } else {
+                    int b = e.button.button == SDL_BUTTON_RIGHT ? 1 : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+                    if (b > 0) input_internal::MouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                if (e.motion.state & SDL_BUTTON_LMASK)
+                    input_internal::PointerMove(input_internal::kMouse, ToPixels(e.motion.x, e.motion.y));
+                else
+                    input_internal::MouseMoved(ToPixels(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEWHEEL:
+                input_internal::Scroll((float)e.wheel.y);
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                // Touch positions are 0..1 of the window, top-left origin.
+                Vector2 p(e.tfinger.x * screenWidth, (1.0f - e.tfinger.y) * screenHeight);
+                int64_t id = (int64_t)e.tfinger.fingerId & 0x7fffffffffffffffLL;
+                if (e.type == SDL_FINGERDOWN)
+                    input_internal::PointerDown(id, p);
+                else if (e.type == SDL_FINGERUP)
+                    input_internal::PointerUp(id, p);
+                else
+                    input_internal::PointerMove(id, p);
+                break;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (e.key.repeat) break;
+                if (KeyCode k = MapKey(e.key.keysym.sym); k != KeyCode::None)
+                    input_internal::Key(k, e.type == SDL_KEYDOWN);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace engine::render_internal

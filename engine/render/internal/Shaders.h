@@ -1,0 +1,140 @@
+#pragma once
+// GLSL sources without their #version line: the GL device prepends "#version 330 core"; a GLES 3 build
+// prepends "#version 300 es" and default precisions instead. Colours arrive sRGB and are lit in linear space.
+namespace engine::render_internal::shaders {
+
+inline const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+uniform mat4 uLightVP;
+uniform vec4 uUVST;
+uniform float uNormalBias;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+out vec4 vShadow;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = normalize(uNormalMat * aNormal);
+    vUV = aUV * uUVST.xy + uUVST.zw;
+    vColor = aColor;
+    vShadow = uLightVP * vec4(w.xyz + vNormal * uNormalBias, 1.0);
+    gl_Position = uViewProj * w;
+}
+)";
+
+inline const char* kLitFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+in vec4 vShadow;
+uniform sampler2D uTex;
+uniform sampler2DShadow uShadowMap;
+uniform vec4 uColor;        // linear rgb, alpha
+uniform vec3 uEmission;
+uniform vec3 uRimColor;
+uniform vec4 uMat;          // wrap, rim, cutoff, lit (0/1)
+uniform vec3 uLightDir;     // towards the light
+uniform vec3 uLightColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec3 uCamPos;
+uniform vec3 uFogColor;
+uniform vec4 uFog;          // start, end, density, on
+uniform vec4 uShadow;       // mode (0, 1, 2), strength, depth bias, texel size
+out vec4 fragColor;
+
+vec3 toLinear(vec3 c) { return pow(c, vec3(2.2)); }
+vec3 toSrgb(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
+
+float shadowVisibility() {
+    if (uShadow.x < 0.5) return 1.0;
+    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float ref = p.z - uShadow.z;
+    if (uShadow.x < 1.5) return texture(uShadowMap, vec3(p.xy, ref));
+    // Soft: a 3 x 3 filtered kernel (each tap already blends 2 x 2 texels).
+    float sum = 0.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x)
+            sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadow.w * 1.25, ref));
+    return sum / 9.0;
+}
+
+void main() {
+    vec4 tex = texture(uTex, vUV);
+    vec4 base = uColor * tex * vec4(toLinear(vColor.rgb), vColor.a);
+    if (base.a < uMat.z) discard;
+    vec3 col = base.rgb;
+    if (uMat.w > 0.5) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        float ndl = dot(n, uLightDir);
+        float wrap = uMat.x;
+        float diffuse = max((ndl + wrap) / (1.0 + wrap), 0.0);
+        float vis = shadowVisibility();
+        // Faces turned from the light are dark already: no self-shadow acne at the terminator.
+        vis = mix(1.0, vis, smoothstep(0.0, 0.25, ndl));
+        float shade = mix(1.0, vis, uShadow.y);
+        vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+        vec3 v = normalize(uCamPos - vWorld);
+        float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uMat.y;
+        col = base.rgb * (ambient + uLightColor * diffuse * shade) + uRimColor * rim * (0.35 + 0.65 * shade) * 0.6;
+    }
+    col += uEmission;
+    if (uFog.w > 0.5) {
+        float d = length(vWorld - uCamPos);
+        float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0) * uFog.z;
+        col = mix(col, uFogColor, f * f);
+    }
+    fragColor = vec4(toSrgb(col), base.a);
+}
+)";
+
+inline const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (uModel * vec4(aPos, 1.0)); }
+)";
+
+inline const char* kDepthFragment = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+inline const char* k2DVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vUV = aUV;
+    vColor = aColor;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline const char* k2DFragment = R"(
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+    vec4 t = texture(uTex, vUV);
+    // Textures are stored sRGB and sampled linear; the UI blends in sRGB like the original.
+    fragColor = vec4(pow(t.rgb, vec3(1.0 / 2.2)), t.a) * vColor;
+}
+)";
+
+}  // namespace engine::render_internal::shaders

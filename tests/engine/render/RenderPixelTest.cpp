@@ -1,0 +1,124 @@
+// One real rendering through SDL's offscreen driver (EGL, no X server): a lit cube on a floor, checked by pixels.
+// Skipped only when no OpenGL 3.3 context can be made on this machine at all.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/EngineModules.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+
+using namespace engine;
+
+namespace {
+
+float Luma(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+
+class RenderPixelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        Log::SetLevel(LogLevel::Warning);
+        Engine::Init(EngineConfig{});
+        WindowSettings::width = 180;
+        WindowSettings::height = 320;
+        InstallInputModule(false);
+        Log::SetConsole(false);
+        gpu_ = InstallRenderModule(false);
+        Log::SetConsole(true);
+        WindowSettings::width = 540;
+        WindowSettings::height = 960;
+    }
+    void TearDown() override {
+        Engine::Shutdown();
+        QualitySettings::SetQualityLevel(2);
+    }
+    std::shared_ptr<Texture2D> Shot(const std::string& name) {
+        std::string path = ::testing::TempDir() + name;
+        ScreenCapture::CaptureScreenshot(path);
+        Engine::Frame();
+        return Texture2D::LoadFromFile(path);
+    }
+    Color At(const Texture2D& img, Vector3 screen) { return img.GetPixel((int)screen.x, (int)screen.y); }
+    bool gpu_ = false;
+};
+
+TEST_F(RenderPixelTest, LitCubeAndItsShadowAtHighQualityOnly) {
+    if (!gpu_) GTEST_SKIP() << "no OpenGL 3.3 context can be made here (SDL offscreen/EGL unavailable)";
+    ASSERT_TRUE(RenderPipeline::hasDevice());
+    EXPECT_EQ(Screen::width(), 180);
+
+    GameObject* camGo = GameObject::Create("Camera");
+    camGo->tag = "MainCamera";
+    camGo->transform->SetPosition({4, 3, 0.5f});
+    camGo->transform->LookAt(Vector3(0, 0.3f, 0.5f));
+    Camera* cam = camGo->AddComponent<Camera>();
+    cam->backgroundColor = Color(0.1f, 0.1f, 0.3f, 1);
+    cam->farClipPlane = 60;
+    GameObject* sun = GameObject::Create("Sun");
+    sun->AddComponent<Light>()->shadowStrength = 1;
+    sun->transform->SetEulerAngles({35, 0, 0});  // travels down and towards +Z: the shadow falls behind the cube
+    GameObject* floor = CreatePrimitive(PrimitiveType::Plane, "Floor");
+    auto floorMat = Material::Create(Color(0.8f, 0.8f, 0.8f));
+    floorMat->SetFloat("_Rim", 0);
+    floor->GetComponent<MeshRenderer>()->sharedMaterial = floorMat;
+    GameObject* cube = CreatePrimitive(PrimitiveType::Cube, "Cube");
+    cube->transform->SetPosition({0, 0.5f, 0});
+    cube->GetComponent<MeshRenderer>()->sharedMaterial = Material::Create(Color(0.9f, 0.1f, 0.1f));
+
+    Vector3 cubeTop = cam->WorldToScreenPoint({0, 1, 0});
+    Vector3 shadowed = cam->WorldToScreenPoint({-0.2f, 0, 1.0f});
+    Vector3 lit = cam->WorldToScreenPoint({-0.2f, 0, -1.6f});
+    Vector3 sky = Vector3(2, (float)Screen::height() - 2, 0);
+
+    QualitySettings::SetQualityLevel(2);
+    auto high = Shot("render_high.png");
+    ASSERT_TRUE(high);
+    ASSERT_EQ(high->width(), 180);
+    Color top = At(*high, cubeTop);
+    EXPECT_GT(top.r, 0.5f) << top.ToString();
+    EXPECT_LT(top.g, 0.35f) << top.ToString();
+    EXPECT_LT(top.b, 0.35f) << top.ToString();
+    Color bg = At(*high, sky);
+    EXPECT_NEAR(bg.r, 0.1f, 0.02f);
+    EXPECT_NEAR(bg.b, 0.3f, 0.02f);
+    Color floorLit = At(*high, lit), floorShadow = At(*high, shadowed);
+    EXPECT_GT(Luma(floorLit), 0.5f) << floorLit.ToString();
+    EXPECT_LT(Luma(floorShadow), Luma(floorLit) * 0.8f) << floorShadow.ToString() << " vs " << floorLit.ToString();
+    EXPECT_GT(RenderPipeline::drawCalls(), 2);
+
+    QualitySettings::SetQualityLevel(0);
+    auto low = Shot("render_low.png");
+    ASSERT_TRUE(low);
+    Color lowLit = At(*low, lit), lowShadow = At(*low, shadowed);
+    EXPECT_NEAR(Luma(lowShadow), Luma(lowLit), 0.04f) << lowShadow.ToString() << " vs " << lowLit.ToString();
+    EXPECT_GT(At(*low, cubeTop).r, 0.5f);
+}
+
+TEST_F(RenderPixelTest, ACameraRendersIntoAnOffscreenTarget) {
+    if (!gpu_) GTEST_SKIP() << "no OpenGL 3.3 context can be made here (SDL offscreen/EGL unavailable)";
+    GameObject* camGo = GameObject::Create("Camera");
+    camGo->transform->SetPosition({0, 0, -5});
+    Camera* cam = camGo->AddComponent<Camera>();
+    cam->backgroundColor = Color(0, 1, 0, 1);
+    GameObject* quad = CreatePrimitive(PrimitiveType::Quad);
+    quad->transform->SetLocalScale({2, 2, 1});
+    quad->GetComponent<MeshRenderer>()->sharedMaterial = Material::Create(Color::blue(), ShadingModel::Unlit);
+    std::string path = ::testing::TempDir() + "render_target.png";
+    ASSERT_TRUE(ScreenCapture::CaptureCamera(cam, 64, 64, path));
+    auto img = Texture2D::LoadFromFile(path);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->GetPixel(32, 32), Color::blue());
+    EXPECT_EQ(img->GetPixel(1, 1), Color::green());
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+// Quality levels, screen and device info, look-at constraints, 2D batching, fonts and captures, headless.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "engine/core/Application.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Draw2D.h"
+#include "engine/render/Font.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/LookAtConstraint.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/Screen.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/SystemInfo.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/internal/Draw2DInternal.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+class RenderSupportTest : public testing_support::EngineTest {};
+
+TEST_F(RenderSupportTest, QualityLevelsApplyTheirRows) {
+    struct Row {
+        int level;
+        float scale;
+        ShadowQuality shadows;
+        int aa;
+    } rows[] = {{0, 0.7f, ShadowQuality::Disable, 0},
+                {1, 0.8f, ShadowQuality::HardOnly, 0},
+                {2, 0.9f, ShadowQuality::All, 0},
+                {3, 1.0f, ShadowQuality::All, 1},
+                {7, 1.0f, ShadowQuality::All, 1}};
+    for (auto& r : rows) {
+        QualitySettings::SetQualityLevel(r.level);
+        EXPECT_EQ(QualitySettings::GetQualityLevel(), std::min(r.level, 3));
+        EXPECT_FLOAT_EQ(QualitySettings::resolutionScalingFixedDPIFactor, r.scale);
+        EXPECT_EQ(QualitySettings::shadows, r.shadows);
+        EXPECT_EQ(QualitySettings::antiAliasing, r.aa);
+    }
+    EXPECT_STREQ(QualitySettings::names()[3], "Ultra");
+    QualitySettings::SetQualityLevel(2);
+}
+
+TEST_F(RenderSupportTest, ScreenAndDeviceInfoOnTheNullDevice) {
+    EXPECT_EQ(Screen::width(), 540);
+    EXPECT_EQ(Screen::height(), 960);
+    EXPECT_EQ(Screen::orientation(), ScreenOrientation::Portrait);
+    Screen::SetResolution(1280, 720);
+    EXPECT_EQ(Screen::orientation(), ScreenOrientation::LandscapeLeft);
+    EXPECT_EQ(Screen::safeArea(), Rect(0, 0, 1280, 720));
+    Screen::SetResolution(540, 960);
+    EXPECT_FALSE(RenderPipeline::hasDevice());
+    SystemInfo::SetNullDevice("Test GPU", "Tests", "1.2", 768);
+    EXPECT_EQ(SystemInfo::graphicsDeviceName(), "Test GPU");
+    EXPECT_EQ(SystemInfo::graphicsDeviceVendor(), "Tests");
+    EXPECT_EQ(SystemInfo::graphicsMemorySize(), 768);
+    EXPECT_GT(SystemInfo::systemMemorySize(), 0);
+    EXPECT_FALSE(SystemInfo::operatingSystem().empty());
+    SystemInfo::SetNullDevice("Null Device", "elimination", "Null 1.0", 1024);
+}
+
+TEST_F(RenderSupportTest, LookAtBlendsItsWeightedSources) {
+    GameObject* head = GameObject::Create("Head");
+    auto* c = head->AddComponent<LookAtConstraint>();
+    GameObject* a = GameObject::Create("A");
+    a->transform->SetPosition({10, 0, 0});
+    GameObject* b = GameObject::Create("B");
+    b->transform->SetPosition({0, 0, 10});
+    c->AddSource({a->transform, 1});
+    c->AddSource({b->transform, 1});
+    Frames(1);
+    Vector3 f = head->transform->forward();
+    EXPECT_NEAR(f.x, f.z, 1e-4f);  // halfway between the two
+    EXPECT_GT(f.x, 0.6f);
+    c->SetSource(1, {b->transform, 0});
+    Frames(1);
+    EXPECT_NEAR(head->transform->forward().x, 1, 1e-4f);
+    c->weight = 0;  // at rest
+    Frames(1);
+    EXPECT_NEAR(head->transform->forward().z, 1, 1e-4f);
+    c->weight = 1;
+    Object::Destroy(a);  // its source is gone: rest pose, no crash
+    Frames(2);
+    EXPECT_NEAR(head->transform->forward().z, 1, 1e-4f);
+}
+
+TEST_F(RenderSupportTest, Draw2DBatchesByTextureAndClip) {
+    int vertices = -1, batches = -1, afterClip = -1;
+    Texture2D tex(4, 4);
+    RenderPipeline::AddOverlayPass(0, [&] {
+        Draw2D::Quad(Rect(0, 0, 10, 10), Color::red());
+        Draw2D::Quad(Rect(20, 0, 10, 10), Color::green());  // same batch
+        Draw2D::Quad(Rect(40, 0, 10, 10), Color::white(), &tex);
+        Draw2D::PushClip(Rect(0, 0, 50, 50));
+        Draw2D::Quad(Rect(100, 100, 10, 10), Color::white(), &tex);  // clipped away: nothing queued
+        afterClip = Draw2D::queuedVertices();
+        Draw2D::NineSlice(Rect(0, 0, 40, 40), &tex, Vector4(1, 1, 1, 1), Color::white(), 4);
+        Draw2D::PopClip();
+        vertices = Draw2D::queuedVertices();
+        batches = Draw2D::queuedBatches();
+    });
+    Frames(1);
+    EXPECT_EQ(afterClip, 12);
+    EXPECT_EQ(vertices, 12 + 9 * 4);
+    EXPECT_EQ(batches, 3);  // white, texture, texture under the clip
+}
+
+TEST_F(RenderSupportTest, FilledDrawsOnlyTheAmountAndStaysInside) {
+    int full = -1, none = -1;
+    bool inside = true;
+    RenderPipeline::AddOverlayPass(0, [&] {
+        Draw2D::Filled(Rect(0, 0, 100, 100), Color::white(), nullptr, Rect(0, 0, 1, 1), FillMethod::Radial360, 0, 0);
+        none = Draw2D::queuedVertices();
+        Draw2D::Filled(Rect(10, 20, 100, 50), Color::white(), nullptr, Rect(0, 0, 1, 1), FillMethod::Radial360, 2,
+                       0.6f);
+        full = Draw2D::queuedVertices();
+        for (const auto& v : draw2d_internal::Vertices())
+            inside = inside && v.x >= 10 - 1e-3f && v.x <= 110 + 1e-3f && v.y >= 20 - 1e-3f && v.y <= 70 + 1e-3f &&
+                     v.u >= -1e-4f && v.u <= 1 + 1e-4f;
+    });
+    Frames(1);
+    EXPECT_EQ(none, 0);
+    EXPECT_GT(full, 6);
+    EXPECT_TRUE(inside);
+    int w = -1;
+    RenderPipeline::AddOverlayPass(1, [&] {
+        Draw2D::Filled(Rect(0, 0, 200, 10), Color::white(), nullptr, Rect(0, 0, 1, 1), FillMethod::Horizontal, 1,
+                       0.25f);
+        w = Draw2D::queuedVertices();
+    });
+    Frames(1);
+    EXPECT_EQ(w, 4);
+}
+
+TEST(FontTest, TheFallbackChainCoversLatinAndHangul) {
+    Font* f = Font::Default();
+    ASSERT_TRUE(f->valid()) << "DejaVu Sans is missing (fonts-dejavu-core)";
+    const GlyphInfo& a = f->Glyph('A', 32);
+    EXPECT_TRUE(a.found);
+    EXPECT_GT(a.advance, 10);
+    EXPECT_GT(a.size.y, 15);
+    float w1 = f->MeasureWidth("AAAA", 32), w2 = f->MeasureWidth("AAAA", 64);
+    EXPECT_NEAR(w2, w1 * 2, 1);
+    EXPECT_GT(f->LineHeight(32), 32);
+    // U+D55C (Hangul) comes from Noto Sans CJK when installed.
+    std::ifstream noto("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+    if (noto) {
+        EXPECT_TRUE(f->Glyph(0xD55C, 32).found);
+    }
+    EXPECT_FALSE(f->Glyph(0x10FFFD, 32).found);  // private use: replaced
+    size_t i = 0;
+    std::string bad = "\xC3";
+    EXPECT_EQ(Font::NextCodepoint(bad, i), 0xFFFDu);
+    i = 0;
+    EXPECT_EQ(Font::NextCodepoint("\xED\x95\x9C", i), 0xD55Cu);
+    EXPECT_EQ(i, 3u);
+}
+
+TEST_F(RenderSupportTest, TextSpriteAndLineBuildTheirGeometry) {
+    auto* text = GameObject::Create("T")->AddComponent<TextMesh>();
+    text->text = "AB\nC";
+    text->anchor = TextAnchor::LowerLeft;
+    const Mesh* m = text->DrawMesh();
+    EXPECT_EQ(m->vertexCount(), 12);
+    EXPECT_NEAR(text->size().y, 2 * Font::Default()->LineHeight(64) / 64, 1e-3f);
+    EXPECT_GE(m->bounds().min().y, -1e-3f);
+    auto* sprite = GameObject::Create("S")->AddComponent<SpriteRenderer>();
+    sprite->sprite = Sprite::Create(std::make_shared<Texture2D>(100, 50), {}, {0.5f, 0.5f}, 100, {10, 10, 10, 10});
+    EXPECT_NEAR(sprite->DrawMesh()->bounds().size().x, 1, 1e-4f);
+    sprite->drawMode = SpriteDrawMode::Sliced;
+    sprite->size = {3, 2};
+    sprite->Rebuild();
+    EXPECT_EQ(sprite->DrawMesh()->vertexCount(), 36);
+    EXPECT_NEAR(sprite->DrawMesh()->bounds().size().x, 3, 1e-4f);
+    sprite->drawMode = SpriteDrawMode::Tiled;
+    sprite->Rebuild();
+    EXPECT_EQ(sprite->DrawMesh()->vertexCount(), 3 * 4 * 4);  // 3 x 4 tiles of 1 x 0.5
+    EXPECT_EQ(&sprite->effectiveMaterial(), &sprite->effectiveMaterial());
+    EXPECT_EQ(sprite->effectiveMaterial().mainTexture, sprite->sprite->texture);
+
+    GameObject* camGo = GameObject::Create("Cam");
+    camGo->transform->SetPosition({0, 0, -10});
+    Camera* cam = camGo->AddComponent<Camera>();
+    auto* line = GameObject::Create("L")->AddComponent<LineRenderer>();
+    line->SetPositions({{0, 0, 0}, {1, 0, 0}, {2, 1, 0}});
+    line->startWidth = line->endWidth = 0.5f;
+    line->PrepareDraw(*cam);
+    EXPECT_EQ(line->DrawMesh()->vertexCount(), 6);
+    EXPECT_EQ(line->DrawMesh()->triangleCount(), 4);
+    EXPECT_NEAR(line->DrawMesh()->bounds().size().y, 1.5f, 0.2f);
+}
+
+TEST_F(RenderSupportTest, CapturesWriteSizedPngsOnTheNullDevice) {
+    GameObject* camGo = GameObject::Create("Cam");
+    Camera* cam = camGo->AddComponent<Camera>();
+    std::string path = ::testing::TempDir() + "camera_capture.png";
+    ASSERT_TRUE(ScreenCapture::CaptureCamera(cam, 64, 32, path));
+    auto img = Texture2D::LoadFromFile(path);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->width(), 64);
+    EXPECT_EQ(img->height(), 32);
+    EXPECT_EQ(cam->targetTexture, nullptr);  // left as it was
+
+    std::string shot = ::testing::TempDir() + "screen_capture.png";
+    std::remove(shot.c_str());
+    ScreenCapture::CaptureScreenshotAt(0.1, shot);
+    Frames(3);
+    EXPECT_EQ(ScreenCapture::pendingCount(), 1);
+    Frames(5);
+    EXPECT_EQ(ScreenCapture::pendingCount(), 0);
+    auto s = Texture2D::LoadFromFile(shot);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->width(), Screen::width());
+    testing_support::LogCapture log;
+    Log::SetConsole(false);
+    EXPECT_FALSE(ScreenCapture::CaptureCamera(cam, 8, 8, "/nonexistent/dir/x.png"));
+    EXPECT_FALSE(ScreenCapture::CaptureCamera(nullptr, 8, 8, shot));
+    Log::SetConsole(true);
+}

@@ -12,9 +12,51 @@
 #include "engine/render/RenderPipeline.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 
 namespace engine {
 namespace {
+
+// Fingers reach the UI's event system first; a finger pressed on the UI stays the UI's.
+void ConnectInputToUi() {
+    Input::UiHook hook;
+    hook.down = [](const Finger& f) {
+        EventSystem::PointerDown(f.index, f.screenPosition);
+        return EventSystem::IsPointerOverUI(f.index);
+    };
+    hook.move = [](const Finger& f) { EventSystem::PointerMove(f.index, f.screenPosition); };
+    hook.up = [](const Finger& f) { EventSystem::PointerUp(f.index, f.screenPosition); };
+    hook.overGui = [](Vector2 p) { return EventSystem::IsPointerOverGameObject(p); };
+    Input::SetUiHook(std::move(hook));
+    Input::OnKeyDown += [](KeyCode k) {
+        switch (k) {
+            case KeyCode::Backspace:
+                EventSystem::Key(UIKey::Backspace);
+                break;
+            case KeyCode::Delete:
+                EventSystem::Key(UIKey::Delete);
+                break;
+            case KeyCode::LeftArrow:
+                EventSystem::Key(UIKey::Left);
+                break;
+            case KeyCode::RightArrow:
+                EventSystem::Key(UIKey::Right);
+                break;
+            case KeyCode::Return:
+                EventSystem::Key(UIKey::Enter);
+                break;
+            case KeyCode::Escape:
+                EventSystem::Key(UIKey::Escape);
+                break;
+            case KeyCode::Tab:
+                EventSystem::Key(UIKey::Tab);
+                break;
+            default:
+                break;
+        }
+    };
+    Input::OnTextInput += [](std::string text) { EventSystem::TextInput(text); };
+}
 
 std::vector<ModuleInstaller>& Installers() {
     static std::vector<ModuleInstaller> list;
@@ -41,6 +83,7 @@ void InstallEngineModules(bool headless) {
     InstallInputModule(headless);
     InstallRenderModule(headless);
     UISystem::Install(headless);
+    ConnectInputToUi();
     // The layers above: the SDK stand-ins deliver their main-thread events in the input phase.
     for (ModuleInstaller install : Installers()) install(headless);
 }

@@ -38,8 +38,9 @@ struct State {
     double lastTapTime = -10;
     Vector2 lastTapPos;
     int lastTapCount = 0;
-    std::function<bool(const Finger&)> claim;
-    std::function<bool(Vector2)> overGui;
+    Input::UiHook ui;
+    std::vector<KeyCode> keysDown;  // in the order they went down this frame
+    std::vector<std::string> text;
     std::vector<InputScriptEvent> script;
     size_t scriptNext = 0;
 };
@@ -72,6 +73,8 @@ void BeginFrame() {
     for (int i = 0; i < (int)KeyCode::Count; ++i) g.downNow[i] = g.upNow[i] = false;
     for (int i = 0; i < 3; ++i) g.mouseDown[i] = g.mouseUp[i] = false;
     g.scroll = 0;
+    g.keysDown.clear();
+    g.text.clear();
     // Scripted key presses last one frame.
     for (KeyCode k : g.releaseNext) input_internal::Key(k, false);
     g.releaseNext.clear();
@@ -113,11 +116,14 @@ void Dispatch() {
         if (!s.processedDown) {
             s.processedDown = true;
             f->down = true;
-            f->startedOverGui = g.claim && g.claim(*f);
+            f->startedOverGui = g.ui.down && g.ui.down(*f);
             if (!f->startedOverGui) Input::OnFingerDown.Invoke(f);
+        } else if (g.ui.move && !(f->screenPosition == f->lastScreenPosition)) {
+            g.ui.move(*f);
         }
         if (s.pendingUp) {
             s.pendingUp = false;
+            if (g.ui.up) g.ui.up(*f);
             f->up = true;
             f->isDown = false;
             f->tap = f->age <= Input::tapThreshold && f->swipeScreenDelta().magnitude() <= Input::tapMaxMovement();
@@ -132,6 +138,8 @@ void Dispatch() {
         }
         g.list.push_back(f);
     }
+    for (KeyCode k : g.keysDown) Input::OnKeyDown.Invoke(k);
+    for (const std::string& t : g.text) Input::OnTextInput.Invoke(t);
     // Events after the list is whole, so handlers see every finger of the frame.
     for (Finger* f : g.list) {
         if (f->startedOverGui) continue;
@@ -149,6 +157,8 @@ void ResetAll() {
     for (int i = 0; i < (int)KeyCode::Count; ++i) g.held[i] = g.downNow[i] = g.upNow[i] = false;
     for (int i = 0; i < 3; ++i) g.mouse[i] = g.mouseDown[i] = g.mouseUp[i] = false;
     g.releaseNext.clear();
+    g.keysDown.clear();
+    g.text.clear();
     g.script.clear();
     g.scriptNext = 0;
     g.scroll = 0;
@@ -219,6 +229,10 @@ void Key(KeyCode k, bool down) {
     if (i <= 0 || i >= (int)KeyCode::Count || g.held[i] == down) return;
     g.held[i] = down;
     (down ? g.downNow : g.upNow)[i] = true;
+    if (down) g.keysDown.push_back(k);
+}
+void Text(const char* utf8) {
+    if (utf8 && *utf8) g.text.emplace_back(utf8);
 }
 void Scroll(float steps) { g.scroll += steps; }
 void ReleaseAll() {
@@ -259,11 +273,8 @@ bool Input::anyKeyDown() {
 }
 float Input::mouseScrollDelta() { return g.scroll; }
 
-void Input::SetUiHook(std::function<bool(const Finger&)> claim, std::function<bool(Vector2)> overGui) {
-    g.claim = std::move(claim);
-    g.overGui = std::move(overGui);
-}
-bool Input::IsPointerOverGui(Vector2 p) { return g.overGui && g.overGui(p); }
+void Input::SetUiHook(UiHook hook) { g.ui = std::move(hook); }
+bool Input::IsPointerOverGui(Vector2 p) { return g.ui.overGui && g.ui.overGui(p); }
 
 bool Input::LoadScriptText(const std::string& text, std::string& error) {
     std::vector<InputScriptEvent> events;
@@ -325,8 +336,9 @@ void InstallInputModule(bool) {
         Input::OnFingerUpdate.Clear();
         Input::OnFingerUp.Clear();
         Input::OnFingerTap.Clear();
-        g.claim = nullptr;
-        g.overGui = nullptr;
+        Input::OnKeyDown.Clear();
+        Input::OnTextInput.Clear();
+        g.ui = Input::UiHook();
     });
 }
 

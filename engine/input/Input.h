@@ -135,10 +135,20 @@ public:
     static float mouseScrollDelta();  // wheel steps this frame
 
     // ---- the UI's hook ----
-    // claim(finger): called when a finger lands; true keeps it for the UI (gameplay events skip it).
-    // overGui(point): whether a screen point is over an element that blocks raycasts.
-    static void SetUiHook(std::function<bool(const Finger&)> claim, std::function<bool(Vector2)> overGui);
+    // The UI sees every finger before gameplay does. down: a finger landed; answering true keeps it for the UI
+    // (gameplay events skip it). move: it moved this frame. up: it lifted. overGui: whether a screen point is over
+    // an element that blocks raycasts. Any of them may be empty.
+    struct UiHook {
+        std::function<bool(const Finger&)> down;
+        std::function<void(const Finger&)> move;
+        std::function<void(const Finger&)> up;
+        std::function<bool(Vector2)> overGui;
+    };
+    static void SetUiHook(UiHook hook);
     static bool IsPointerOverGui(Vector2 screen);
+    // Keys that went down this frame, and committed text from the keyboard (for text fields).
+    static inline Event<KeyCode> OnKeyDown;
+    static inline Event<std::string> OnTextInput;
 
     // ---- scripted input ----
     // Loads a script of timed events (see InputScript.h for the format); false with the error logged and kept in

@@ -210,13 +210,13 @@ void Draw2D::Filled(Rect r, Color c, const Texture* tex, Rect uv, FillMethod m, 
     }
 }
 
-float Draw2D::Text(const std::string& text, Vector2 origin, float px, Color c, Font* font) {
-    if (!font) font = Font::Default();
+float Draw2D::Text(const std::string& text, Vector2 origin, float px, Color c, FontAtlas* font) {
+    if (!font) font = FontAtlas::Default();
     const Texture* atlas = font->atlas().get();
     float x = origin.x;
     uint32_t prev = 0;
     for (size_t i = 0; i < text.size();) {
-        uint32_t cp = Font::NextCodepoint(text, i);
+        uint32_t cp = FontAtlas::NextCodepoint(text, i);
         if (cp == '\n') break;
         if (prev) x += font->Kerning(prev, cp, px);
         const GlyphInfo& gl = font->Glyph(cp, px);
@@ -230,8 +230,8 @@ float Draw2D::Text(const std::string& text, Vector2 origin, float px, Color c, F
     return x;
 }
 
-float Draw2D::MeasureText(const std::string& text, float px, Font* font) {
-    return (font ? font : Font::Default())->MeasureWidth(text, px);
+float Draw2D::MeasureText(const std::string& text, float px, FontAtlas* font) {
+    return (font ? font : FontAtlas::Default())->MeasureWidth(text, px);
 }
 
 }  // namespace engine

@@ -12,11 +12,11 @@
 //   Filled    part of a rectangle: horizontal / vertical bars from an edge, or a radial wedge from 90, 180 or
 //             360 degrees of sweep, for progress bars and cool-down rings.
 //   Text      one line of text from a font's glyph atlas: starts at `origin` on the baseline; `MeasureText` gives
-//             its width. Line breaking, alignment and rich text are the caller's (use Font's metrics).
+//             its width. Line breaking, alignment and rich text are the caller's (use FontAtlas's metrics).
 #include <string>
 
 #include "engine/math/Math.h"
-#include "engine/render/Font.h"
+#include "engine/render/FontAtlas.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -44,8 +44,8 @@ struct Draw2D {
                        bool clockwise = true);
 
     // One line of text; answers the pen's x after the last glyph.
-    static float Text(const std::string& utf8, Vector2 origin, float pixelSize, Color c, Font* font = nullptr);
-    static float MeasureText(const std::string& utf8, float pixelSize, Font* font = nullptr);
+    static float Text(const std::string& utf8, Vector2 origin, float pixelSize, Color c, FontAtlas* font = nullptr);
+    static float MeasureText(const std::string& utf8, float pixelSize, FontAtlas* font = nullptr);
 
     // Vertices and draws queued in the current pass (for tests and statistics).
     static int queuedVertices();

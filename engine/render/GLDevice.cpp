@@ -794,6 +794,9 @@ void PumpWindowEvents() {
                     input_internal::PointerMove(id, p);
                 break;
             }
+            case SDL_TEXTINPUT:
+                input_internal::Text(e.text.text);
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (e.key.repeat) break;

@@ -9,7 +9,7 @@ static const MaterialPtr& DefaultLineMaterial() {
     static MaterialPtr m = [] {
         auto mat = std::make_shared<Material>(ShadingModel::Unlit);
         mat->name = "Default-Line";
-        mat->renderMode = RenderMode::Transparent;
+        mat->blendMode = BlendMode::Transparent;
         mat->cull = CullMode::Off;
         mat->castShadows = false;
         return mat;

@@ -5,7 +5,7 @@ namespace engine {
 std::shared_ptr<Material> Material::Create(Color c, ShadingModel model) {
     auto m = std::make_shared<Material>(model);
     m->color = c;
-    if (c.a < 1) m->renderMode = RenderMode::Transparent;
+    if (c.a < 1) m->blendMode = BlendMode::Transparent;
     return m;
 }
 

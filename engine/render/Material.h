@@ -18,7 +18,7 @@
 namespace engine {
 
 enum class ShadingModel { Lit, Unlit };
-enum class RenderMode { Opaque, Transparent };
+enum class BlendMode { Opaque, Transparent };
 enum class CullMode { Back, Front, Off };
 
 class Material {
@@ -34,7 +34,7 @@ public:
 
     std::string name = "Material";
     ShadingModel shading = ShadingModel::Lit;
-    RenderMode renderMode = RenderMode::Opaque;
+    BlendMode blendMode = BlendMode::Opaque;
     CullMode cull = CullMode::Back;
     bool castShadows = true;
     bool receiveShadows = true;

@@ -18,7 +18,7 @@ const MaterialPtr& DefaultParticleMaterial() {
     static MaterialPtr m = [] {
         auto mat = std::make_shared<Material>(ShadingModel::Unlit);
         mat->name = "Default-Particle";
-        mat->renderMode = RenderMode::Transparent;
+        mat->blendMode = BlendMode::Transparent;
         mat->castShadows = false;
         mat->cull = CullMode::Off;
         auto tex = std::make_shared<Texture2D>(64, 64, Color(1, 1, 1, 0));

@@ -31,15 +31,20 @@ namespace engine {
 // ---- 1. device and resources ----
 namespace render_internal {
 namespace {
-Device g_null;
-Device* g_device = &g_null;
-std::unique_ptr<Device> g_owned;
+// Never destroyed: meshes and textures held in statics release themselves at exit, after every other static.
+Device* NullDevice() {
+    static Device* d = new Device();
+    return d;
+}
+Device* g_device = NullDevice();
+Device* g_owned = nullptr;
 }  // namespace
 
 Device& device() { return *g_device; }
 void SetDevice(std::unique_ptr<Device> d) {
-    g_owned = std::move(d);
-    g_device = g_owned ? g_owned.get() : &g_null;
+    delete g_owned;
+    g_owned = d.release();
+    g_device = g_owned ? g_owned : NullDevice();
 }
 void ResourceGone(const void* r) {
     if (g_device) g_device->Release(r);
@@ -394,7 +399,7 @@ void CollectDraws(const Camera& cam, const ViewState& v, FrameLists& lists) {
         const Material& mat = r->effectiveMaterial();
         Bounds b = r->bounds();
         Matrix4x4 model = r->DrawMatrix();
-        if (casts && mat.castShadows && mat.renderMode == RenderMode::Opaque && shadowFrustum.Visible(b))
+        if (casts && mat.castShadows && mat.blendMode == BlendMode::Opaque && shadowFrustum.Visible(b))
             lists.casters.push_back({mesh, &mat, model, 0, 0, false});
         if (!inCamera || r->shadowCastingMode == ShadowCastingMode::ShadowsOnly || !frustum.Visible(b)) continue;
         r->visibleFrame_ = Time::frameCount;
@@ -404,7 +409,7 @@ void CollectDraws(const Camera& cam, const ViewState& v, FrameLists& lists) {
                    Vector3::Dot(b.center - eye, fwd),
                    r->sortingOrder,
                    r->receiveShadows && mat.receiveShadows};
-        (mat.renderMode == RenderMode::Transparent ? lists.transparent : lists.opaque).push_back(d);
+        (mat.blendMode == BlendMode::Transparent ? lists.transparent : lists.opaque).push_back(d);
     }
     // Opaque: by queue, then material, then mesh (fewer state changes); transparent: order, then back to front.
     std::sort(lists.opaque.begin(), lists.opaque.end(), [](const DrawCall& a, const DrawCall& b) {
@@ -555,6 +560,7 @@ bool InstallRenderModule(bool headless) {
         SetDevice(nullptr);
     }
     g_captures.clear();
+    InstallUiBackend();
     g_systems.push_back(Engine::AddSystem(EnginePhase::Input, -100, [] { PumpWindowEvents(); }));
     g_systems.push_back(Engine::AddSystem(EnginePhase::Animation, 100,
                                           [] { ParticleSystem::StepAll(Time::deltaTime, Time::unscaledDeltaTime); }));
@@ -563,6 +569,7 @@ bool InstallRenderModule(bool headless) {
     g_systems.push_back(Engine::AddSystem(EnginePhase::EndOfFrame, 100, [] { RunCaptures(); }));
     g_systems.push_back(Engine::AddSystem(EnginePhase::EndOfFrame, 1000, [] { device().Present(); }));
     Engine::AddSystem(EnginePhase::Shutdown, 1000, [] {
+        RemoveUiBackend();
         g_overlays.clear();
         g_systems.clear();
         SetDevice(nullptr);

@@ -5,9 +5,9 @@
 
 namespace engine {
 
-std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> tex, Rect rect, Vector2 pivot, float ppu,
-                                       Vector4 border) {
-    auto s = std::make_shared<Sprite>();
+std::shared_ptr<WorldSprite> WorldSprite::Create(std::shared_ptr<Texture2D> tex, Rect rect, Vector2 pivot, float ppu,
+                                                 Vector4 border) {
+    auto s = std::make_shared<WorldSprite>();
     s->texture = std::move(tex);
     s->rect = rect;
     s->pivot = pivot;
@@ -16,11 +16,11 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> tex, Rect rect
     return s;
 }
 
-Rect Sprite::textureRect() const {
+Rect WorldSprite::textureRect() const {
     if (rect.width > 0 && rect.height > 0) return rect;
     return texture ? Rect(0, 0, (float)texture->width(), (float)texture->height()) : Rect(0, 0, 100, 100);
 }
-Vector2 Sprite::worldSize() const {
+Vector2 WorldSprite::worldSize() const {
     Rect r = textureRect();
     return {r.width / pixelsPerUnit, r.height / pixelsPerUnit};
 }
@@ -29,7 +29,7 @@ static const MaterialPtr& DefaultSpriteMaterial() {
     static MaterialPtr m = [] {
         auto mat = std::make_shared<Material>(ShadingModel::Unlit);
         mat->name = "Sprites-Default";
-        mat->renderMode = RenderMode::Transparent;
+        mat->blendMode = BlendMode::Transparent;
         mat->cull = CullMode::Off;
         mat->castShadows = false;
         return mat;
@@ -49,7 +49,7 @@ const Material& SpriteRenderer::effectiveMaterial() const {
     return *slot.second;
 }
 
-SpriteRenderer::SpriteRenderer() : mesh_(std::make_shared<Mesh>("Sprite")) {
+SpriteRenderer::SpriteRenderer() : mesh_(std::make_shared<Mesh>("WorldSprite")) {
     sharedMaterial = DefaultSpriteMaterial();
     shadowCastingMode = ShadowCastingMode::Off;
 }
@@ -61,7 +61,7 @@ SpriteRenderer::SpriteRenderer(const SpriteRenderer& o)
       size(o.size),
       flipX(o.flipX),
       flipY(o.flipY),
-      mesh_(std::make_shared<Mesh>("Sprite")) {
+      mesh_(std::make_shared<Mesh>("WorldSprite")) {
     registry_ = -1;
 }
 
@@ -78,8 +78,8 @@ void SpriteRenderer::Rebuild() const {
     auto& n = m.EditNormals();
     auto& tri = m.EditTriangles();
     v.clear(), uv.clear(), col.clear(), n.clear(), tri.clear();
-    Sprite fallback;
-    const Sprite& s = sprite ? *sprite : fallback;
+    WorldSprite fallback;
+    const WorldSprite& s = sprite ? *sprite : fallback;
     Rect tr = s.textureRect();
     float tw = s.texture ? (float)s.texture->width() : tr.width,
           th = s.texture ? (float)s.texture->height() : tr.height;

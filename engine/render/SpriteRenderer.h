@@ -8,14 +8,15 @@
 
 namespace engine {
 
-struct Sprite {
+struct WorldSprite {
     std::shared_ptr<Texture2D> texture;
     Rect rect;                  // texels of the texture (empty: the whole texture)
     Vector2 pivot{0.5f, 0.5f};  // 0..1 of the rect
     float pixelsPerUnit = 100;
     Vector4 border;  // left, bottom, right, top in texels (for Sliced)
-    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> tex, Rect rect = {}, Vector2 pivot = {0.5f, 0.5f},
-                                          float pixelsPerUnit = 100, Vector4 border = {});
+    static std::shared_ptr<WorldSprite> Create(std::shared_ptr<Texture2D> tex, Rect rect = {},
+                                               Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100,
+                                               Vector4 border = {});
     Rect textureRect() const;   // rect, or the whole texture
     Vector2 worldSize() const;  // rect size / pixelsPerUnit
 };
@@ -27,7 +28,7 @@ public:
     SpriteRenderer();
     SpriteRenderer(const SpriteRenderer& o);
 
-    std::shared_ptr<Sprite> sprite;  // null: a white unit square
+    std::shared_ptr<WorldSprite> sprite;  // null: a white unit square
     Color color = Color::white();
     SpriteDrawMode drawMode = SpriteDrawMode::Simple;
     Vector2 size{1, 1};  // world units, for Sliced and Tiled

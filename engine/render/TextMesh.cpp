@@ -9,11 +9,11 @@ const MaterialPtr& TextMaterial(bool bold) {
     MaterialPtr& mat = m[bold ? 1 : 0];
     if (!mat) {
         mat = std::make_shared<Material>(ShadingModel::Unlit);
-        mat->name = "Font Material";
-        mat->renderMode = RenderMode::Transparent;
+        mat->name = "Text Material";
+        mat->blendMode = BlendMode::Transparent;
         mat->cull = CullMode::Off;
         mat->castShadows = false;
-        mat->mainTexture = Font::Default(bold)->atlas();
+        mat->mainTexture = FontAtlas::Default(bold)->atlas();
     }
     return mat;
 }
@@ -51,7 +51,7 @@ void TextMesh::Rebuild() const {
     builtText_ = text;
     builtColor_ = color;
     builtKey_ = key;
-    Font* font = Font::Default(bold);
+    FontAtlas* font = FontAtlas::Default(bold);
     float em = characterSize * (fontSize > 0 ? fontSize : 10) / 10.0f;
     float k = em / kRasterPx;  // world units per raster pixel
     Mesh& m = *mesh_;
@@ -90,7 +90,7 @@ void TextMesh::Rebuild() const {
         float x = lx;
         uint32_t prev = 0;
         for (size_t i = lines[li].first; i < lines[li].second;) {
-            uint32_t cp = Font::NextCodepoint(text, i);
+            uint32_t cp = FontAtlas::NextCodepoint(text, i);
             if (prev) x += font->Kerning(prev, cp, kRasterPx) * k;
             const GlyphInfo& g = font->Glyph(cp, kRasterPx);
             if (g.size.x > 0) {

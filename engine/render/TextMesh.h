@@ -5,22 +5,12 @@
 // block around the object's origin.
 #include <string>
 
-#include "engine/render/Font.h"
+#include "engine/render/FontAtlas.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextAnchor.h"
 
 namespace engine {
 
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
 enum class TextAlignment { Left, Center, Right };
 
 class TextMesh final : public Renderer {

@@ -15,6 +15,7 @@ void MouseMoved(Vector2 pixels);          // hover, buttons up
 void MouseButton(int button, bool down);  // right and middle buttons (left goes through Pointer*)
 void Key(KeyCode key, bool down);
 void Scroll(float steps);
-void ReleaseAll();  // focus lost: every finger and key goes up
+void Text(const char* utf8);  // committed keyboard text
+void ReleaseAll();            // focus lost: every finger and key goes up
 
 }  // namespace engine::input_internal

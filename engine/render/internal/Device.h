@@ -88,6 +88,10 @@ Device& device();
 void SetDevice(std::unique_ptr<Device> d);  // null: back to the null device
 void ResourceGone(const void* resource);    // a mesh or texture is being destroyed
 
+// The UI toolkit's draw list goes through the device after the overlay passes (UiBackend.cpp).
+void InstallUiBackend();
+void RemoveUiBackend();
+
 std::vector<uint8_t> EncodePNG(const std::vector<uint8_t>& rgbaBottomUp, int w, int h);
 
 // The screen size when there is no window (configured by --window or tests).

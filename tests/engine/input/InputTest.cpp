@@ -116,14 +116,19 @@ TEST_F(InputTest, TheUiClaimsFingersThatLandOnIt) {
     rec.Attach();
     Rect button(0, 0, 100, 100);
     int claims = 0;
-    Input::SetUiHook(
-        [&](const Finger& f) {
-            ++claims;
-            return button.Contains(f.screenPosition);
-        },
-        [&](Vector2 p) { return button.Contains(p); });
+    int moves = 0, ups = 0;
+    Input::UiHook hook;
+    hook.down = [&](const Finger& f) {
+        ++claims;
+        return button.Contains(f.screenPosition);
+    };
+    hook.move = [&](const Finger&) { ++moves; };
+    hook.up = [&](const Finger&) { ++ups; };
+    hook.overGui = [&](Vector2 p) { return button.Contains(p); };
+    Input::SetUiHook(hook);
     std::string error;
-    ASSERT_TRUE(Input::LoadScriptText("0 down 50 50\n0.05 up 50 50\n0.1 down 300 300\n0.15 up 300 300\n", error));
+    ASSERT_TRUE(Input::LoadScriptText(
+        "0 down 50 50\n0.03 move 60 50\n0.05 up 50 50\n0.1 down 300 300\n0.15 up 300 300\n", error));
     Frames(1);
     ASSERT_EQ(Input::fingers().size(), 1u);  // the UI still sees it
     EXPECT_TRUE(Input::fingers()[0]->startedOverGui);
@@ -132,6 +137,8 @@ TEST_F(InputTest, TheUiClaimsFingersThatLandOnIt) {
     EXPECT_TRUE(rec.log.empty());  // claimed: gameplay hears nothing
     Frames(6);
     EXPECT_EQ(claims, 2);
+    EXPECT_EQ(moves, 2);  // to 60 and back to 50 as it lifted (both fingers' ups count)
+    EXPECT_EQ(ups, 2);
     ASSERT_FALSE(rec.log.empty());
     EXPECT_NE(rec.log[0].find("down 300,300"), std::string::npos);
     EXPECT_TRUE(Input::IsPointerOverGui({10, 10}));

@@ -58,7 +58,7 @@ TEST_F(MaterialTest, NamedPropertiesAndTheShaderInputs) {
     m.SetTextureScale("_MainTex", {2, 2});
     EXPECT_EQ(m.mainTexture, tex);
     EXPECT_EQ(m.mainTextureOffset, Vector2(0.5f, 0));
-    EXPECT_EQ(Material::Create(Color(1, 1, 1, 0.5f))->renderMode, RenderMode::Transparent);
+    EXPECT_EQ(Material::Create(Color(1, 1, 1, 0.5f))->blendMode, BlendMode::Transparent);
 }
 
 TEST(TextureTest, PixelsAreBottomUpAndSurviveAPngRoundTrip) {

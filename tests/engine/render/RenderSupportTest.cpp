@@ -7,7 +7,7 @@
 #include "engine/core/Application.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Draw2D.h"
-#include "engine/render/Font.h"
+#include "engine/render/FontAtlas.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/LookAtConstraint.h"
 #include "engine/render/RenderPipeline.h"
@@ -136,7 +136,7 @@ TEST_F(RenderSupportTest, FilledDrawsOnlyTheAmountAndStaysInside) {
 }
 
 TEST(FontTest, TheFallbackChainCoversLatinAndHangul) {
-    Font* f = Font::Default();
+    FontAtlas* f = FontAtlas::Default();
     ASSERT_TRUE(f->valid()) << "DejaVu Sans is missing (fonts-dejavu-core)";
     const GlyphInfo& a = f->Glyph('A', 32);
     EXPECT_TRUE(a.found);
@@ -153,9 +153,9 @@ TEST(FontTest, TheFallbackChainCoversLatinAndHangul) {
     EXPECT_FALSE(f->Glyph(0x10FFFD, 32).found);  // private use: replaced
     size_t i = 0;
     std::string bad = "\xC3";
-    EXPECT_EQ(Font::NextCodepoint(bad, i), 0xFFFDu);
+    EXPECT_EQ(FontAtlas::NextCodepoint(bad, i), 0xFFFDu);
     i = 0;
-    EXPECT_EQ(Font::NextCodepoint("\xED\x95\x9C", i), 0xD55Cu);
+    EXPECT_EQ(FontAtlas::NextCodepoint("\xED\x95\x9C", i), 0xD55Cu);
     EXPECT_EQ(i, 3u);
 }
 
@@ -165,10 +165,10 @@ TEST_F(RenderSupportTest, TextSpriteAndLineBuildTheirGeometry) {
     text->anchor = TextAnchor::LowerLeft;
     const Mesh* m = text->DrawMesh();
     EXPECT_EQ(m->vertexCount(), 12);
-    EXPECT_NEAR(text->size().y, 2 * Font::Default()->LineHeight(64) / 64, 1e-3f);
+    EXPECT_NEAR(text->size().y, 2 * FontAtlas::Default()->LineHeight(64) / 64, 1e-3f);
     EXPECT_GE(m->bounds().min().y, -1e-3f);
     auto* sprite = GameObject::Create("S")->AddComponent<SpriteRenderer>();
-    sprite->sprite = Sprite::Create(std::make_shared<Texture2D>(100, 50), {}, {0.5f, 0.5f}, 100, {10, 10, 10, 10});
+    sprite->sprite = WorldSprite::Create(std::make_shared<Texture2D>(100, 50), {}, {0.5f, 0.5f}, 100, {10, 10, 10, 10});
     EXPECT_NEAR(sprite->DrawMesh()->bounds().size().x, 1, 1e-4f);
     sprite->drawMode = SpriteDrawMode::Sliced;
     sprite->size = {3, 2};

@@ -1,5 +1,6 @@
 #pragma once
-// Fonts for 2D text and TextMesh: TrueType faces rasterised on demand into one glyph atlas.
+// FontAtlas: the renderer's fonts for Draw2D text and TextMesh: TrueType faces rasterised on demand into one glyph
+// atlas.
 //
 // The default font is a fallback chain: DejaVu Sans (Latin, Greek, Cyrillic, symbols), then Noto Sans CJK
 // (Hangul, kana, CJK ideographs), loaded when a first glyph needs it. Missing glyphs draw as the chain's '?'.
@@ -23,13 +24,13 @@ struct GlyphInfo {
     bool found = false;  // false: the font chain has no glyph for it (a replacement was given)
 };
 
-class Font {
+class FontAtlas {
 public:
     // The shared default chain (bold: DejaVu Sans Bold first).
-    static Font* Default(bool bold = false);
+    static FontAtlas* Default(bool bold = false);
     // A chain of font files (.ttf, or .ttc for the first face); files that cannot be read are skipped (logged).
-    explicit Font(std::vector<std::string> files);
-    ~Font();
+    explicit FontAtlas(std::vector<std::string> files);
+    ~FontAtlas();
 
     // Metrics at a pixel size: ascent above the baseline, descent below it (positive), line height.
     float Ascent(float pixelSize) const;

@@ -1,4 +1,4 @@
-#include "engine/render/Font.h"
+#include "engine/render/FontAtlas.h"
 
 #include <stb/stb_truetype.h>
 
@@ -23,7 +23,7 @@ int Bucket(float px) {
 
 }  // namespace
 
-struct Font::Impl {
+struct FontAtlas::Impl {
     struct Face {
         std::string path;
         std::vector<uint8_t> data;
@@ -42,7 +42,7 @@ struct Font::Impl {
         if (in) f.data.assign(std::istreambuf_iterator<char>(in), {});
         int off = f.data.empty() ? -1 : stbtt_GetFontOffsetForIndex(f.data.data(), 0);
         if (off < 0 || !stbtt_InitFont(&f.info, f.data.data(), off)) {
-            Log::Warning("Font file missing or unreadable: " + f.path, "[Font]");
+            Log::Warning("Font file missing or unreadable: " + f.path, "[FontAtlas]");
             f.failed = true;
             f.data.clear();
             return false;
@@ -75,40 +75,40 @@ struct Font::Impl {
     }
 };
 
-Font* Font::Default(bool bold) {
+FontAtlas* FontAtlas::Default(bool bold) {
     static const std::string dejavu = "/usr/share/fonts/truetype/dejavu/";
     static const std::string noto = "/usr/share/fonts/opentype/noto/";
-    static Font regular({dejavu + "DejaVuSans.ttf", noto + "NotoSansCJK-Regular.ttc"});
-    static Font heavy({dejavu + "DejaVuSans-Bold.ttf", noto + "NotoSansCJK-Bold.ttc", dejavu + "DejaVuSans.ttf"});
+    static FontAtlas regular({dejavu + "DejaVuSans.ttf", noto + "NotoSansCJK-Regular.ttc"});
+    static FontAtlas heavy({dejavu + "DejaVuSans-Bold.ttf", noto + "NotoSansCJK-Bold.ttc", dejavu + "DejaVuSans.ttf"});
     return bold ? &heavy : &regular;
 }
 
-Font::Font(std::vector<std::string> files) : impl_(std::make_unique<Impl>()) {
+FontAtlas::FontAtlas(std::vector<std::string> files) : impl_(std::make_unique<Impl>()) {
     for (auto& f : files) impl_->faces.push_back(Impl::Face{f});
     atlas_ = std::make_shared<Texture2D>(kAtlasSize, kAtlasSize, Color(1, 1, 1, 0));
-    atlas_->name = "Font Atlas";
+    atlas_->name = "Glyph Atlas";
     atlas_->wrapMode = TextureWrapMode::Clamp;
     impl_->atlas = atlas_.get();
 }
 
-Font::~Font() = default;
+FontAtlas::~FontAtlas() = default;
 
-bool Font::valid() const { return impl_->Primary() != nullptr; }
+bool FontAtlas::valid() const { return impl_->Primary() != nullptr; }
 
-float Font::Ascent(float px) const {
+float FontAtlas::Ascent(float px) const {
     auto* f = impl_->Primary();
     return f ? f->ascent * px : px * 0.8f;
 }
-float Font::Descent(float px) const {
+float FontAtlas::Descent(float px) const {
     auto* f = impl_->Primary();
     return f ? f->descent * px : px * 0.2f;
 }
-float Font::LineHeight(float px) const {
+float FontAtlas::LineHeight(float px) const {
     auto* f = impl_->Primary();
     return f ? (f->ascent + f->descent + f->gap) * px : px * 1.2f;
 }
 
-float Font::Kerning(uint32_t a, uint32_t b, float px) const {
+float FontAtlas::Kerning(uint32_t a, uint32_t b, float px) const {
     int ia = 0, ib = 0;
     auto* fa = impl_->FaceFor(a, ia);
     auto* fb = impl_->FaceFor(b, ib);
@@ -116,7 +116,7 @@ float Font::Kerning(uint32_t a, uint32_t b, float px) const {
     return stbtt_GetGlyphKernAdvance(&fa->info, ia, ib) * stbtt_ScaleForMappingEmToPixels(&fa->info, px);
 }
 
-const GlyphInfo& Font::Glyph(uint32_t cp, float px) {
+const GlyphInfo& FontAtlas::Glyph(uint32_t cp, float px) {
     int bucket = Bucket(px);
     uint64_t key = ((uint64_t)bucket << 32) | cp;
     auto it = impl_->glyphs.find(key);
@@ -157,7 +157,7 @@ const GlyphInfo& Font::Glyph(uint32_t cp, float px) {
             }
             if (impl_->penY + h + kPad > kAtlasSize) {
                 // Full: start over; glyphs already handed out this frame still point at valid (reused) texels.
-                Log::Warning("Glyph atlas full: cleared", "[Font]");
+                Log::Warning("Glyph atlas full: cleared", "[FontAtlas]");
                 impl_->glyphs.clear();
                 impl_->penX = impl_->penY = kPad;
                 impl_->rowH = 0;
@@ -187,7 +187,7 @@ const GlyphInfo& Font::Glyph(uint32_t cp, float px) {
     return scaleOut(g);
 }
 
-float Font::MeasureWidth(const std::string& text, float px) {
+float FontAtlas::MeasureWidth(const std::string& text, float px) {
     float w = 0;
     uint32_t prev = 0;
     for (size_t i = 0; i < text.size();) {
@@ -200,7 +200,7 @@ float Font::MeasureWidth(const std::string& text, float px) {
     return w;
 }
 
-uint32_t Font::NextCodepoint(const std::string& s, size_t& i) {
+uint32_t FontAtlas::NextCodepoint(const std::string& s, size_t& i) {
     unsigned char c = (unsigned char)s[i];
     int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
     if (n == 0 || i + n > s.size()) {

@@ -1,5 +1,6 @@
 #include "gameplay/RagdollController.h"
 
+#include "engine/anim/Ragdoll.h"
 #include "engine/core/Random.h"
 #include "foundation/EventDispatcher.h"
 #include "foundation/FiniteState.h"
@@ -12,6 +13,15 @@ void RagdollController::Init(Transform* chaTf) {
 }
 
 void RagdollController::Awake() {
+    // A model built with the engine's humanoid ragdoll hands its bones over when the lists were left empty.
+    if (rigids.empty())
+        if (Ragdoll* r = GetComponent<Ragdoll>()) {
+            rigids = r->rigids;
+            cols = r->cols;
+            joints = r->joints;
+            if (!anim) anim = r->animator;
+        }
+    if (!anim) anim = GetComponent<Animator>();
     if (characterTransform) chaGo = characterTransform->gameObject;
     if (!chaGo) chaGo = gameObject;
     if (forceIdleType > 0 && anim) anim->SetFloat(AnimationHashConstant::IdleTypeHash, (float)forceIdleType);

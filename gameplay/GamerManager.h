@@ -1,0 +1,61 @@
+#pragma once
+// GamerManager: populates a bot round. On Init it picks the bot count (the scene's playerCount, or by graphics
+// quality above 48), waits for the loading screen to go, bakes the round's nav layout, spawns the bots one by one
+// within about a second (random model, spot and heading), numbers them by depth (largest z: team 0) and requests
+// Ready(false). On Ready(false) it counts 3-2-1 on the bus (OnGameReady: -1 and 3, then 2, 1, 0 a second apart)
+// and requests Play(false); on Ready(true), a revive, it requests Play(true) 1.5 s of real time later.
+//
+// TotalPlayer: the gamers alive in the round, the user included; 64 before the first round, 1 + the spawned bots
+// after spawning. Referees and displays lower it on deaths.
+#include <any>
+#include <vector>
+
+#include "core/GameState.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Prefab.h"
+
+class GamerManager : public engine::Behaviour {
+public:
+    // ---- editor-set ----
+    engine::Ref<engine::GameObject> gamerPrefab;  // the bot template; carries an IBot
+    std::string playerLayer = "Player";
+    int playerCount = 64;  // bots the scene asks for
+    int playerInit = 64;   // bots spawned this round
+    float maxX = 8.0f;     // half widths of the spawn rectangle around the manager
+    float maxZ = 4.0f;
+    int minPlayerIndex = 3;  // the user's turn number range, inclusive
+    int maxPlayerIndex = 5;
+    std::vector<engine::Ref<engine::Transform>> gamersPos;  // optional fixed spawn points
+
+    // ---- runtime ----
+    std::vector<const engine::Prefab*> charPrefabs;  // character model templates bots may wear (never cleared)
+    int playerIndex = 0;
+    std::vector<int> indexes;  // turn numbers still free for bots
+
+    static inline engine::Ref<GamerManager> instance;
+    static inline int TotalPlayer = 64;
+    static inline std::vector<engine::Ref<engine::GameObject>> gamerList;  // spawned bots not dead
+    // The graphics quality (Low 0, Normal 1, High 2, Ultra 3; Unknown -1) until the quality manager lands.
+    static inline int qualityLevel = -1;
+
+    // The user's number (isPlayer), or a free bot number drawn and removed (0, logged, when none is left).
+    static int GetRandomIndex(bool isPlayer);
+    static std::vector<const engine::Prefab*>* CharPrefabs();
+
+    void InitGamer(int total = 64);
+    engine::Routine DOInitGamer(int total);
+    engine::Routine DOStartCountDown();
+    engine::Vector3 RandomPos(float x = 8, float z = 4) const;
+    engine::Quaternion RandomRotate(float min = 0, float max = 360) const;
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    void OnGameStateChanged(GameState current, GameState last, const std::any& data);
+    void OnDeathHandle(const std::any& obj);
+    engine::Routine DOReviveDelay();
+};

@@ -287,6 +287,24 @@ TEST_F(Tweening, SequenceLoopsReplayThePartsOnTheSameValue) {
     EXPECT_FALSE(y.IsActive());
 }
 
+TEST_F(Tweening, NestedSequenceReplaysWithItsParent) {
+    int calls = 0;
+    Sequence inner = Tweens::Sequence();
+    inner.Append(Value(1, 0.5f)).AppendCallback([&] { ++calls; });
+    Sequence outer = Tweens::Sequence();
+    outer.Append(inner).AppendInterval(0.5f).SetLoops(2);
+    EXPECT_FLOAT_EQ(outer.Duration(), 2);
+    Seconds(0.75f);
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(calls, 1);
+    Seconds(0.5f);
+    EXPECT_NEAR(value, 0.5f, 0.03f) << "the second cycle rewinds the inner sequence";
+    Seconds(0.8f);
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(inner.IsActive());
+}
+
 TEST_F(Tweening, SequenceRejectsStartedOrNestedTweens) {
     LogCapture log;
     Tween started = Value(1, 1);
@@ -492,7 +510,12 @@ TEST_F(Tweening, EveryValueTypeReachesItsEnd) {
         .SetLoops(5, LoopType::Incremental);
     float number = 0;
     Tweens::Number(100, 0, 0.5f, [&](float x) { number = x; });
+    float stepped = 0;  // a curve of one's own replaces the named ease
+    Tweens::To([&] { return stepped; }, [&](float x) { stepped = x; }, 8.0f, 0.5f).SetEase([](float t) {
+        return t < 0.6f ? 0.0f : 1.0f;
+    });
     Seconds(0.25f);
+    EXPECT_EQ(stepped, 0);
     EXPECT_GT(i, 3);
     EXPECT_LT(i, 10);
     EXPECT_NEAR(Quaternion::Angle(q, Quaternion::identity()), 170 * 0.75f, 2) << "OutQuad by default";
@@ -504,6 +527,7 @@ TEST_F(Tweening, EveryValueTypeReachesItsEnd) {
     EXPECT_TRUE(q == Quaternion::Euler(0, 0, 170));
     EXPECT_TRUE(spin == Quaternion::Euler(0, 500, 0)) << spin.eulerAngles().ToString();
     EXPECT_EQ(number, 0);
+    EXPECT_EQ(stepped, 8);
 }
 
 TEST_F(Tweening, TextRevealsOneUtf8CharacterAtATime) {

@@ -16,6 +16,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderPipeline.h"
 #include "scenes/GameScenes.h"
+#include "scenes/CharacterDemo.h"
 #include "scenes/RenderDemo.h"
 
 using namespace engine;
@@ -54,6 +55,7 @@ void Usage(FILE* out) {
                  "  --at SECONDS       when the preceding --screenshot is taken (game-clock seconds; default: the end)\n"
                  "  --input-script F   feed timed finger and key events from F (see engine/input/InputScript.h)\n"
                  "  --demo render      show the renderer's test scene instead of the game\n"
+                 "  --demo characters  show a lineup of the character models, guards and doll in their clips\n"
                  "  --help             this text\n"
                  "  --version          the version\n"
                  "Exit codes: 0 normal end, 1 run-time failure, 2 bad command line.\n");
@@ -135,8 +137,8 @@ int Parse(int argc, char** argv, Options& o) {
             o.inputScript = v;
         } else if (a == "--demo") {
             const char* v = need("a name");
-            if (!v || std::string(v) != "render") {
-                std::fprintf(stderr, "elimination: --demo knows: render\n");
+            if (!v || (std::string(v) != "render" && std::string(v) != "characters")) {
+                std::fprintf(stderr, "elimination: --demo knows: render, characters\n");
                 return 2;
             }
             o.demo = v;
@@ -180,6 +182,7 @@ int main(int argc, char** argv) {
     InstallEngineModules(o.headless);
     RegisterGameScenes();
     SceneManager::RegisterScene("RenderDemo", -1, [](Scene) { BuildRenderDemo(); });
+    SceneManager::RegisterScene("CharacterDemo", -1, [](Scene) { BuildCharacterDemo(); });
     Application::targetFrameRate = 60;
 
     if (!o.inputScript.empty()) {
@@ -195,7 +198,8 @@ int main(int argc, char** argv) {
         if (shot.at >= 0) ScreenCapture::CaptureScreenshotAt(shot.at, shot.path);
 
     bool loaded = o.demo.empty() ? (bool)SceneManager::LoadSceneAsync(0, LoadSceneMode::Single)
-                                 : (bool)SceneManager::LoadSceneAsync("RenderDemo", LoadSceneMode::Single);
+                                 : (bool)SceneManager::LoadSceneAsync(o.demo == "render" ? "RenderDemo" : "CharacterDemo",
+                                                                      LoadSceneMode::Single);
     if (!loaded) {
         Engine::Shutdown();
         Platform::Shutdown();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 
+#include "engine/anim/CharacterModels.h"
 #include "engine/anim/Rig.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -663,6 +664,7 @@ Component* Animator::EngineClone() const {
 }
 
 void AnimationSystem::Install() {
+    RegisterModelPrefabs();
     Engine::AddSystem(EnginePhase::Animation, 0, [] { UpdateAll(Time::deltaTime); });
 }
 

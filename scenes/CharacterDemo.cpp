@@ -1,0 +1,141 @@
+#include "scenes/CharacterDemo.h"
+
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/CharacterModels.h"
+#include "engine/anim/HumanoidClips.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/Renderer.h"
+
+using namespace engine;
+
+namespace {
+
+// Keeps one figure doing its thing: a state's parameters, a repeated trigger or cross-fade.
+class Poser : public Behaviour {
+public:
+    std::string trigger;    // fired every `every` seconds
+    std::string crossFade;  // or this state cross-faded into
+    float every = 0;
+    int weaponLayer = 0;
+    float speed = 0, idleType = 0, idleRand = 0, victoryType = 0, leftRight = 0;
+    void Start() override {
+        anim_ = GetComponent<Animator>();
+        if (!anim_) return;
+        anim_->SetFloat("Speed", speed);
+        anim_->SetFloat("IdleType", idleType);
+        anim_->SetFloat("IdleRand", idleRand);
+        anim_->SetFloat("VictoryType", victoryType);
+        anim_->SetFloat("LeftRight", leftRight);
+        if (weaponLayer > 0) anim_->SetLayerWeight(weaponLayer, 1);
+        Fire();
+    }
+    void Update() override {
+        if (every <= 0 || !anim_) return;
+        next_ -= Time::deltaTime;
+        if (next_ <= 0) Fire();
+    }
+
+private:
+    void Fire() {
+        next_ = every;
+        if (!trigger.empty()) anim_->SetTrigger(trigger);
+        if (!crossFade.empty()) anim_->CrossFadeInFixedTime(crossFade, 0.25f);
+    }
+    Animator* anim_ = nullptr;
+    float next_ = 0;
+};
+
+GameObject* Place(const char* prefab, Vector3 at, float yaw) {
+    Prefab* p = Prefab::Find(prefab);
+    if (!p) return nullptr;
+    GameObject* go = Instantiate(*p, at, Quaternion::Euler(0, yaw, 0));
+    return go;
+}
+
+GameObject* Ground(PrimitiveType t, Vector3 at, Vector3 scale, Color c) {
+    GameObject* go = CreatePrimitive(t, "Ground");
+    go->transform->SetPosition(at);
+    go->transform->SetLocalScale(scale);
+    go->GetComponent<MeshRenderer>()->sharedMaterial = Material::Create(c);
+    return go;
+}
+
+}  // namespace
+
+void BuildCharacterDemo() {
+    RegisterModelPrefabs();
+    GameObject* camGo = GameObject::Create("Main Camera");
+    camGo->tag = "MainCamera";
+    Camera* cam = camGo->AddComponent<Camera>();
+    cam->backgroundColor = Color(0.72f, 0.86f, 0.95f, 1);
+    cam->fieldOfView = 34;
+    cam->farClipPlane = 90;
+    camGo->transform->SetPosition(Vector3(0, 3.1f, -17.5f));
+    camGo->transform->LookAt(Vector3(0, 1.45f, 0));
+
+    GameObject* sun = GameObject::Create("Directional Light");
+    sun->AddComponent<Light>();
+    sun->transform->SetEulerAngles(Vector3(48, 28, 0));
+
+    Ground(PrimitiveType::Plane, {0, 0, 0}, {8, 1, 8}, Color(0.93f, 0.86f, 0.72f));
+    Ground(PrimitiveType::Cube, {0, 3.5f, 8}, {40, 7, 0.4f}, Color(0.55f, 0.78f, 0.62f));  // the field's wall
+
+    // Players: each in a different clip, facing the camera.
+    struct Pose {
+        const char* prefab;
+        float speed, idleType, idleRand, victoryType;
+        const char* trigger;
+        float every;
+        int layer;
+    };
+    const Pose poses[] = {
+        {"Character_01", 0, 0, 2, 0, nullptr, 0, 0},          // arms crossed
+        {"Character_02", 1, 0, 0, 0, nullptr, 0, 0},          // running
+        {"Character_03", 0, 0, 0, 1, "Victory", 0, 0},        // jumping jacks
+        {"Character_04", 0, 2, 0, 0, nullptr, 0, 0},          // caught on one leg
+        {"Character_05", 0, 0, 0, 0, "Victory", 0, 0},        // fist pump
+        {"Character_06", 0, 0, 0, 0, "Attack", 1.2f, 2},      // hammer swing
+        {"Character_07", 0, 0, 0, 4, "Victory", 0, 0},        // arms up
+        {"Character_08", 0, 0, 3, 0, nullptr, 0, 0},          // hands on hips
+        {"Character_09", 0, 0, 0, 6, "Victory", 0, 0},        // chicken dance
+        {"Character_10", 0, 0, 0, 0, "PullIdle", 0, 0},       // holding a rope
+    };
+    int count = (int)std::size(poses);
+    for (int i = 0; i < count; ++i) {
+        const Pose& p = poses[i];
+        float x = (i - (count - 1) / 2.0f) * 1.25f;
+        float z = (i % 2) * -0.9f;
+        GameObject* go = Place(p.prefab, {x, 0, z}, 180 + (i - count / 2) * 3.0f);
+        if (!go) continue;
+        auto* poser = go->AddComponent<Poser>();
+        poser->speed = p.speed;
+        poser->idleType = p.idleType;
+        poser->idleRand = p.idleRand;
+        poser->victoryType = p.victoryType;
+        if (p.trigger) poser->trigger = p.trigger;
+        poser->every = p.every;
+        poser->weaponLayer = p.layer;
+    }
+    // Guards at the ends: one aiming, one firing again and again.
+    if (GameObject* g = Place("Guard_Circle", {-7.6f, 0, 1.2f}, 160)) g->GetComponent<Animator>()->SetBool("Aim", true);
+    if (GameObject* g = Place("Guard_Triangle", {7.6f, 0, 1.2f}, 200)) {
+        auto* poser = g->AddComponent<Poser>();
+        poser->crossFade = "Fire";
+        poser->every = 1.6f;
+    }
+    if (GameObject* g = Place("Guard_Square", {6.4f, 0, 3.2f}, 200)) (void)g;
+    // The doll behind them, singing.
+    if (GameObject* d = Place("Doll", {0, 0, 5.0f}, 180)) d->GetComponent<Animator>()->SetBool("Sing", true);
+    // A few props on the ground.
+    if (GameObject* b = Place("Prop_Bomb", {-4.8f, 0.25f, -2.2f}, 0)) b->transform->SetLocalScale({0.7f, 0.7f, 0.7f});
+    if (GameObject* t = Place("Prop_CandyTin", {4.7f, 0.0f, -2.3f}, 0)) t->transform->SetLocalScale({0.9f, 1, 0.9f});
+    for (int i = 0; i < 5; ++i) Place("Prop_Marble", {-3.6f + 0.18f * i, 0.025f, -2.6f + 0.07f * (i % 2)}, 0);
+}

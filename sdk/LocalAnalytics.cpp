@@ -189,20 +189,22 @@ public:
             runtime::Event(kAnalytics, "EventRejected", {{"name", name}, {"reason", problem}});
             return;
         }
-        runtime::Analytics({{"type", "event"}, {"name", name}, {"params", params}});
+        nlohmann::ordered_json record = {{"type", "event"}, {"name", name}};
+        record["params"] = nlohmann::ordered_json(params);
+        runtime::Analytics(record);
     }
 
     void SetUserProperty(const std::string& name, const std::string& value) override {
         runtime::Call(kAnalytics, "SetUserProperty", {{"name", name}, {"value", value}});
         if (!Accepting("user_property", name)) return;
-        runtime::Analytics({{"type", "user_property"}, {"name", name}, {"value", value}});
+        runtime::Analytics(nlohmann::ordered_json{{"type", "user_property"}, {"name", name}, {"value", value}});
     }
 
     void SetUserId(const std::string& id) override {
         runtime::AddSecret(id);
         runtime::Call(kAnalytics, "SetUserId", {{"user_id", id.empty() ? "empty" : "set"}});
         if (!Accepting("user_id", "user_id")) return;
-        runtime::Analytics({{"type", "user_id"}, {"value", id.empty() ? "cleared" : "set"}});
+        runtime::Analytics(nlohmann::ordered_json{{"type", "user_id"}, {"value", id.empty() ? "cleared" : "set"}});
     }
 
     // ---- remote configuration ----

@@ -39,8 +39,8 @@ bool Online();
 // One line in services.log: {"t", "service", "kind": "call"|"event", "name", "thread", "args"}.
 void Call(const char* service, const std::string& name, Json args = Json::object());
 void Event(const char* service, const std::string& name, Json args = Json::object());
-// One line in analytics.jsonl.
-void Analytics(Json record);
+// One line in analytics.jsonl: {"t", then the fields in their order}.
+void Analytics(const nlohmann::ordered_json& fields);
 // Identifiers that must never reach a log: any string value equal to one is written as "<redacted>".
 void AddSecret(const std::string& value);
 std::string DataPath(const std::string& fileName);  // empty when there is no data folder

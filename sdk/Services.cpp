@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
@@ -235,15 +236,17 @@ void ApplyLocked(Hub& h, std::shared_ptr<const ServiceSettings> s) {
     for (const std::string* k : {&st.keys.networkAAppKeyAndroid, &st.keys.networkAAppKeyIphone, &st.keys.networkBSdkKey,
                                  &st.keys.attributionDevKey, &st.device.deviceId, &st.device.advertisingId,
                                  &st.attribution.attributionId, &st.messaging.token})
-        if (!k->empty()) h.secrets.push_back(*k);
+        if (!k->empty() && std::find(h.secrets.begin(), h.secrets.end(), *k) == h.secrets.end())
+            h.secrets.push_back(*k);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Logs
 // ---------------------------------------------------------------------------------------------------------------
-void Redact(Json& j, const std::vector<std::string>& secrets) {
+template <class J>
+void Redact(J& j, const std::vector<std::string>& secrets) {
     if (j.is_string()) {
-        std::string s = j.get<std::string>();
+        std::string s = j.template get<std::string>();
         bool changed = false;
         for (const auto& secret : secrets) {
             if (secret.size() < 4) continue;
@@ -277,6 +280,7 @@ void FlushLogs() {
     {
         Hub& h = H();
         std::lock_guard lock(h.mutex);
+        if (h.logBuffer.empty() && h.analyticsBuffer.empty()) return;  // the usual frame: no allocation
         log.swap(h.logBuffer);
         analytics.swap(h.analyticsBuffer);
         dir = h.dir;
@@ -285,18 +289,21 @@ void FlushLogs() {
     AppendFile(JoinPath(dir, kAnalyticsFile), analytics);
 }
 
+// Lines keep their fields in a fixed order (time first) so people can read them.
+using Ordered = nlohmann::ordered_json;
+
 void Line(const char* service, const char* kind, const std::string& name, Json args) {
-    Json j = Json::object();
+    Ordered j = Ordered::object();
     j["t"] = std::round(runtime::Now() * 1000.0) / 1000.0;
     j["service"] = service;
     j["kind"] = kind;
     j["name"] = name;
     j["thread"] = runtime::OnWorker() ? "worker" : "main";
-    j["args"] = std::move(args);
+    j["args"] = Ordered(args);
     Hub& h = H();
     std::lock_guard lock(h.mutex);
     Redact(j, h.secrets);
-    h.logBuffer += j.dump(-1, ' ', false, Json::error_handler_t::replace);
+    h.logBuffer += j.dump(-1, ' ', false, Ordered::error_handler_t::replace);
     h.logBuffer += '\n';
 }
 
@@ -468,12 +475,14 @@ bool Online() { return Settings()->device.online; }
 void Call(const char* service, const std::string& name, Json args) { Line(service, "call", name, std::move(args)); }
 void Event(const char* service, const std::string& name, Json args) { Line(service, "event", name, std::move(args)); }
 
-void Analytics(Json record) {
+void Analytics(const nlohmann::ordered_json& fields) {
+    Ordered record = Ordered::object();
     record["t"] = std::round(Now() * 1000.0) / 1000.0;
+    for (auto it = fields.begin(); it != fields.end(); ++it) record[it.key()] = it.value();
     Hub& h = H();
     std::lock_guard lock(h.mutex);
     Redact(record, h.secrets);
-    h.analyticsBuffer += record.dump(-1, ' ', false, Json::error_handler_t::replace);
+    h.analyticsBuffer += record.dump(-1, ' ', false, Ordered::error_handler_t::replace);
     h.analyticsBuffer += '\n';
 }
 
@@ -493,7 +502,7 @@ void AddSecret(const std::string& value) {
     if (value.empty()) return;
     Hub& h = H();
     std::lock_guard lock(h.mutex);
-    h.secrets.push_back(value);
+    if (std::find(h.secrets.begin(), h.secrets.end(), value) == h.secrets.end()) h.secrets.push_back(value);
 }
 
 std::string DataPath(const std::string& fileName) {
@@ -596,6 +605,11 @@ void Services::Start() {
         h.device = device;
     }
     runtime::Event("services", "Started", {{"data_folder", !dir.empty()}});
+    if (!dir.empty())
+        Log::Info(
+            "Local stand-ins of the outside services started: settings in services.json, calls and events in "
+            "services.log, analytics in analytics.jsonl",
+            kTag);
 }
 
 void Services::Stop() {

@@ -304,15 +304,10 @@ void World::RebuildBody(BodyState* b) {
         s->childIndex = index++;
         s->version = s->owner->transform->worldVersion();
     }
-    // The child index is the position in the compound: map it back through `solids` order.
-    btVector3 inertia(1, 1, 1);
-    float mass = std::max(rb->mass, 1e-4f);
-    if (cs->getNumChildShapes() > 0)
-        cs->calculateLocalInertia(mass, inertia);
-    else
-        inertia = btVector3(0.4f, 0.4f, 0.4f) * mass * 0.25f;
-    b->inertia = FromBt(inertia);
-    b->massApplied = -1;  // re-apply mass and inertia
+    btVector3 inertia(0.1f, 0.1f, 0.1f);
+    if (cs->getNumChildShapes() > 0) cs->calculateLocalInertia(1.0f, inertia);
+    b->inertia = FromBt(inertia);  // per kilogram
+    b->massApplied = -1;           // re-apply mass and inertia
     if (ColliderState* first = b->solids.empty() ? nullptr : b->solids.front()) {
         b->body->setFriction(first->owner->material.dynamicFriction);
         b->body->setRestitution(first->owner->material.bounciness);
@@ -337,8 +332,7 @@ void World::ApplySettings(BodyState* b) {
         } else {
             float m = std::max(rb->mass, 1e-4f);
             body->setCollisionFlags(body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
-            // Inertia was computed for the mass at the last rebuild; it scales with the mass.
-            body->setMassProps(m, ToBt(b->inertia) * (b->massApplied > 0 ? 1.0f : 1.0f));
+            body->setMassProps(m, ToBt(b->inertia) * m);
             body->forceActivationState(ACTIVE_TAG);
             body->activate(true);
         }

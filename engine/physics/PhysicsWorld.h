@@ -64,7 +64,7 @@ struct BodyState : Proxy {
     float massApplied = -1;
     RigidbodyConstraints constraintsApplied = RigidbodyConstraints::None;
     Vector3 comOffset;  // centre of mass from the object's origin, world-scaled local axes
-    Vector3 inertia{1, 1, 1};
+    Vector3 inertia{1, 1, 1};   // diagonal, per kilogram
     Vector3 preVelocity;  // linear velocity before the last step
     bool hasMovePos = false, hasMoveRot = false, moved = false;
     Vector3 movePos;

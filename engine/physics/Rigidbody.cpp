@@ -198,7 +198,7 @@ void Rigidbody::ResetCenterOfMass() {
     if (state_) state_->shapeDirty = true;
 }
 
-Vector3 Rigidbody::inertiaTensor() const { return state_ ? state_->inertia : Vector3(1, 1, 1); }
+Vector3 Rigidbody::inertiaTensor() const { return state_ ? state_->inertia * mass : Vector3(1, 1, 1); }
 
 void Rigidbody::ResetInertiaTensor() {
     if (state_) state_->shapeDirty = true;

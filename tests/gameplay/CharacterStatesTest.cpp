@@ -28,7 +28,6 @@ protected:
 
     void SetUp() override {
         GameplayTest::SetUp();
-        if (LayerMask::NameToLayer("Envi") < 0) LayerMask::SetLayerName(8, "Envi");
         GameObject* go = GameObject::Create("Actor");
         ConstructionScope scope(go);
         body = go->AddComponent<Rigidbody>();

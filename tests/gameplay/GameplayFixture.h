@@ -2,6 +2,8 @@
 // A headless engine with a game-state manager, and helpers shared by the gameplay tests.
 #include "core/GameStateManager.h"
 #include "engine/core/GameObject.h"
+#include "gameplay/GameLayers.h"
+#include "ui/UILoadGame.h"
 #include "support/BusWatcher.h"
 #include "support/EngineFixture.h"
 
@@ -12,6 +14,8 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         engine::GameObject::Create("GameStateManager")->AddComponent<GameStateManager>();
+        GameLayers::NameGameLayers();
+        UILoadGame::Hide();  // a screen left shown by an earlier test would hold the spawning
     }
     // Frames until pred holds (false after maxFrames).
     template <class P>

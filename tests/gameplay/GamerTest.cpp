@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "foundation/EventDispatcher.h"
+#include "gameplay/BaseGamer.h"
+#include "tests/gameplay/GameplayFixture.h"
+
+using namespace engine;
+using testing_support::BusWatcher;
+
+namespace {
+
+class Gamers : public gameplay_test::GameplayTest {
+protected:
+    BaseGamer* gamer = nullptr;
+    Rigidbody* body = nullptr;
+    GameObject* marker = nullptr;
+
+    BaseGamer* MakeGamer(const std::string& name, float drag = 0.5f) {
+        GameObject* go = GameObject::Create(name);
+        ConstructionScope scope(go);
+        Rigidbody* b = go->AddComponent<Rigidbody>();
+        b->drag = drag;
+        b->useGravity = false;
+        go->AddComponent<CapsuleCollider>();
+        BaseGamer* g = go->AddComponent<BaseGamer>();
+        g->rigid = b;
+        GameObject* m = GameObject::Create("LookTarget", go->transform);
+        g->lookTargetGo = m;
+        return g;
+    }
+    void SetUp() override {
+        GameplayTest::SetUp();
+        gamer = MakeGamer("Gamer");
+        body = gamer->rigid.get();
+        marker = gamer->lookTargetGo.get();
+        Frames(1);
+    }
+    std::shared_ptr<MessageAttack> Attack(GameObject* victim, float delay) {
+        auto msg = std::make_shared<MessageAttack>();
+        msg->victim = victim;
+        msg->delayToDeath = delay;
+        return msg;
+    }
+};
+
+TEST_F(Gamers, ASecondAttackPostponesTheDeathAndOnlyOneDeathFollows) {
+    BusWatcher bus({EventID::OnDeath});
+    EXPECT_FALSE(marker->activeSelf());
+    EventDispatcherExtension::PostEvent(EventID::OnAttack, Attack(gamer->gameObject, 0.5f));
+    EXPECT_TRUE(marker->activeSelf()) << "the look-target marker shows";
+    Seconds(0.3f);
+    EventDispatcherExtension::PostEvent(EventID::OnAttack, Attack(gamer->gameObject, 0.5f));
+    Seconds(0.4f);
+    EXPECT_EQ(bus.Count(EventID::OnDeath), 0) << "0.7 s after the first attack, 0.4 s after the second";
+    Seconds(0.2f);
+    EXPECT_EQ(bus.Count(EventID::OnDeath), 1);
+    EXPECT_TRUE(gamer->isDead);
+    EXPECT_EQ(gamer->gameObject->layer, LayerMask::NameToLayer("DeadBody"));
+    EXPECT_FLOAT_EQ(body->drag, 1000.0f);
+    EXPECT_FALSE(marker->activeSelf());
+    Seconds(1.0f);
+    EXPECT_EQ(bus.Count(EventID::OnDeath), 1);
+}
+
+TEST_F(Gamers, AttacksOnOthersOnTheDeadAndOnTheVictoriousAreIgnored) {
+    BaseGamer* other = MakeGamer("Other");
+    Frames(1);
+    BusWatcher bus({EventID::OnDeath});
+    EventDispatcherExtension::PostEvent(EventID::OnAttack, Attack(other->gameObject, 0));
+    Frames(3);
+    EXPECT_FALSE(gamer->isDead);
+    EXPECT_TRUE(other->isDead);
+    EventDispatcherExtension::PostEvent(EventID::OnSafeZoneEnter, gamer->gameObject);
+    EXPECT_TRUE(gamer->isVictory);
+    EXPECT_EQ(gamer->CurrentState(), gamer->victoryState.get());
+    EventDispatcherExtension::PostEvent(EventID::OnAttack, Attack(gamer->gameObject, 0));
+    Frames(3);
+    EXPECT_FALSE(gamer->isDead);
+    EXPECT_EQ(bus.Count(EventID::OnDeath), 1);
+}
+
+TEST_F(Gamers, EachGamerDiesOnceWhateverKillsIt) {
+    BusWatcher bus({EventID::OnDeath});
+    gamer->Die(nullptr, 0.25f, true);
+    gamer->Die(nullptr, 0.25f, true);  // a second dead-plane contact
+    gamer->Die(Attack(gamer->gameObject, 0));
+    EXPECT_EQ(bus.Count(EventID::OnDeath), 1);
+    auto msg = bus.Last<std::shared_ptr<MessageAttack>>(EventID::OnDeath);
+    EXPECT_EQ(msg->victim.get(), gamer->gameObject);
+    EXPECT_TRUE(msg->forceDeath);
+}
+
+TEST_F(Gamers, ADeathOfAnotherCauseCancelsThePendingDelayedDeath) {
+    BusWatcher bus({EventID::OnDeath});
+    EventDispatcherExtension::PostEvent(EventID::OnAttack, Attack(gamer->gameObject, 1.0f));
+    Frames(5);
+    gamer->Die(nullptr, 0.25f, true);
+    EXPECT_EQ(bus.Count(EventID::OnDeath), 1);
+    EXPECT_FALSE(gamer->delayCoroutine.IsRunning());
+    Seconds(1.5f);
+    EXPECT_EQ(bus.Count(EventID::OnDeath), 1);
+}
+
+TEST_F(Gamers, AVictoryCancelsThePendingDeathAndLaterDeathsAreIgnored) {
+    BusWatcher bus({EventID::OnDeath});
+    EventDispatcherExtension::PostEvent(EventID::OnAttack, Attack(gamer->gameObject, 0.5f));
+    Frames(5);
+    EventDispatcherExtension::PostEvent(EventID::OnSafeZoneEnter, gamer->gameObject);
+    EventDispatcherExtension::PostEvent(EventID::OnSafeZoneEnter, gamer->gameObject);  // entered once
+    Seconds(1.0f);
+    EXPECT_EQ(bus.Count(EventID::OnDeath), 0);
+    gamer->Die(nullptr);
+    EXPECT_EQ(bus.Count(EventID::OnDeath), 0);
+    EXPECT_FALSE(gamer->isDead);
+}
+
+TEST_F(Gamers, DeactivatingCancelsThePendingDeath) {
+    BusWatcher bus({EventID::OnDeath});
+    EventDispatcherExtension::PostEvent(EventID::OnAttack, Attack(gamer->gameObject, 0.25f));
+    gamer->gameObject->SetActive(false);
+    Seconds(0.5f);
+    gamer->gameObject->SetActive(true);
+    Seconds(0.5f);
+    EXPECT_EQ(bus.Count(EventID::OnDeath), 0);
+}
+
+TEST_F(Gamers, AReviveRestoresLayerMassAndTheTemplatesDrag) {
+    GameStateManager::Init();
+    EXPECT_FALSE(body->useGravity);
+    GameStateManager::Ready(false);
+    EXPECT_TRUE(body->useGravity);
+    gamer->Die(nullptr);
+    ASSERT_FLOAT_EQ(body->drag, 1000.0f);
+    body->mass = 0.15f;
+    GameStateManager::Play(false);
+    GameStateManager::Ready(true);
+    EXPECT_FALSE(gamer->isDead);
+    EXPECT_EQ(gamer->gameObject->layer, LayerMask::NameToLayer("Player"));
+    EXPECT_FLOAT_EQ(body->mass, 3.0f);
+    EXPECT_FLOAT_EQ(body->drag, 0.5f) << "the revived gamer can move again";
+    body->SetVelocity(Vector3(2, 0, 0));
+    Frames(10);
+    EXPECT_GT(gamer->transform->position().x, 0.2f);
+}
+
+TEST_F(Gamers, ADelayedCallOfZeroRunsNoEarlierThanTheSecondFrame) {
+    int calls = 0;
+    gamer->DelayCall(0, [&] { ++calls; });
+    Frames(1);
+    EXPECT_EQ(calls, 0);
+    Frames(2);
+    EXPECT_EQ(calls, 1);
+    gamer->DelayCall(0.5f, [&] { ++calls; });
+    gamer->DelayCall(0.5f, [&] { calls += 10; });  // replaces the first
+    Seconds(0.6f);
+    EXPECT_EQ(calls, 11);
+}
+
+TEST_F(Gamers, InitPostsOnInitWithTheGamerAndAWrongPayloadIsACastError) {
+    BusWatcher bus({EventID::OnInit});
+    GameStateManager::Init();
+    ASSERT_EQ(bus.Count(EventID::OnInit), 1);
+    EXPECT_EQ(bus.Last<Component*>(EventID::OnInit), gamer);
+    EXPECT_THROW(EventDispatcherExtension::PostEvent(EventID::OnAttack, 5), std::bad_any_cast);
+}
+
+}  // namespace

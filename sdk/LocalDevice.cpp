@@ -1,5 +1,6 @@
 // Device values: the settings' where given, else the machine's.
 #include "engine/platform/DeviceInfo.h"
+#include "engine/render/SystemInfo.h"
 #include "sdk/Device.h"
 #include "sdk/LocalServices.h"
 #include "sdk/ServiceRuntime.h"
@@ -33,10 +34,16 @@ public:
         const int mb = runtime::Settings()->device.memoryMB;
         return mb > 0 ? mb : engine::DeviceInfo::SystemMemoryMB();
     }
-    // The renderer does not report its strings here; these are the settings' or neutral values.
-    std::string GraphicsDeviceName() override { return Or(runtime::Settings()->device.gpuName, "Local GPU"); }
-    std::string GraphicsDeviceVendor() override { return Or(runtime::Settings()->device.gpuVendor, "Local"); }
-    std::string GraphicsDeviceVersion() override { return Or(runtime::Settings()->device.gpuVersion, "OpenGL ES 3.0"); }
+    // The graphics strings come from the renderer (its null device headless) unless the settings give them.
+    std::string GraphicsDeviceName() override {
+        return Or(runtime::Settings()->device.gpuName, engine::SystemInfo::graphicsDeviceName());
+    }
+    std::string GraphicsDeviceVendor() override {
+        return Or(runtime::Settings()->device.gpuVendor, engine::SystemInfo::graphicsDeviceVendor());
+    }
+    std::string GraphicsDeviceVersion() override {
+        return Or(runtime::Settings()->device.gpuVersion, engine::SystemInfo::graphicsDeviceVersion());
+    }
     std::string DeviceUniqueIdentifier() override { return runtime::Ids().deviceId; }
 
     bool RequestAdvertisingIdentifierAsync(AdvertisingIdCallback callback) override {

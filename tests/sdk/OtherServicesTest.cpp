@@ -2,6 +2,7 @@
 #include "SdkFixture.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/DeviceInfo.h"
+#include "engine/render/SystemInfo.h"
 #include "sdk/Attribution.h"
 #include "sdk/DesktopNotifier.h"
 #include "sdk/Device.h"
@@ -175,6 +176,7 @@ TEST_F(DeviceTest, SettingsValuesOrTheMachine) {
     settings.device.memoryMB = 3072;
     settings.device.language = "fr";
     settings.device.networkType = "carrier";
+    settings.device.gpuName = "Local GPU 3000";
     StartServices();
     auto& d = Services::Device();
     EXPECT_EQ(d.DeviceModel(), "Pixel Local");
@@ -182,6 +184,8 @@ TEST_F(DeviceTest, SettingsValuesOrTheMachine) {
     EXPECT_EQ(d.SystemLanguage(), "fr");
     EXPECT_EQ(d.OperatingSystem(), "Android OS 13 / API-33");
     EXPECT_EQ(d.InternetReachability(), NetworkReachability::ReachableViaCarrierDataNetwork);
+    EXPECT_EQ(d.GraphicsDeviceName(), "Local GPU 3000");
+    EXPECT_EQ(d.GraphicsDeviceVendor(), engine::SystemInfo::graphicsDeviceVendor());
     Services::Stop();
     settings.device.model.clear();
     settings.device.online = false;

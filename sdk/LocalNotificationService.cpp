@@ -148,6 +148,7 @@ private:
                         {"title", intent.notification.title},
                         {"text", intent.notification.text},
                         {"desktop", shown}});
+        engine::Log::Info("Notification fired: " + intent.notification.title, "[Services]");
         onNotificationReceived.Invoke(intent);
     }
 

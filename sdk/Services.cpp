@@ -594,15 +594,22 @@ void Services::Start() {
     auto device = local::MakeDevice();
     {
         std::lock_guard lock(h.mutex);
-        if (!h.networkA) h.networkA = a;
-        if (!h.networkB) h.networkB = b;
-        if (!h.appOpen) h.appOpen = open;
-        h.analytics = analytics;
+
+        auto keep = [](auto& slot, const auto& made) {
+            if (!slot) slot = made;
+        };
+        keep(h.networkA, a);
+        keep(h.networkB, b);
+        keep(h.appOpen, open);
+        keep(h.analytics.app, analytics.app);
+        keep(h.analytics.analytics, analytics.analytics);
+        keep(h.analytics.remoteConfig, analytics.remoteConfig);
+        keep(h.analytics.messaging, analytics.messaging);
         // Window runs (the real clock) show ads as the modal overlay; headless ones play them out by themselves.
         if (!h.presenter && !engine::Engine::Config().manualClock) h.presenter = MakeAdOverlayPresenter();
-        h.attribution = attribution;
-        h.notifications = notifications;
-        h.device = device;
+        keep(h.attribution, attribution);
+        keep(h.notifications, notifications);
+        keep(h.device, device);
     }
     runtime::Event("services", "Started", {{"data_folder", !dir.empty()}});
     if (!dir.empty())
@@ -692,6 +699,34 @@ void Services::Use(std::shared_ptr<AdNetworkB> service) {
 void Services::Use(std::shared_ptr<AppOpenAds> service) {
     std::lock_guard lock(H().mutex);
     H().appOpen = std::move(service);
+}
+void Services::Use(std::shared_ptr<AnalyticsApp> service) {
+    std::lock_guard lock(H().mutex);
+    H().analytics.app = std::move(service);
+}
+void Services::Use(std::shared_ptr<AnalyticsService> service) {
+    std::lock_guard lock(H().mutex);
+    H().analytics.analytics = std::move(service);
+}
+void Services::Use(std::shared_ptr<RemoteConfigService> service) {
+    std::lock_guard lock(H().mutex);
+    H().analytics.remoteConfig = std::move(service);
+}
+void Services::Use(std::shared_ptr<MessagingService> service) {
+    std::lock_guard lock(H().mutex);
+    H().analytics.messaging = std::move(service);
+}
+void Services::Use(std::shared_ptr<AttributionService> service) {
+    std::lock_guard lock(H().mutex);
+    H().attribution = std::move(service);
+}
+void Services::Use(std::shared_ptr<LocalNotifications> service) {
+    std::lock_guard lock(H().mutex);
+    H().notifications = std::move(service);
+}
+void Services::Use(std::shared_ptr<DeviceService> service) {
+    std::lock_guard lock(H().mutex);
+    H().device = std::move(service);
 }
 
 ServiceSettings Services::Settings() { return *runtime::Settings(); }

@@ -57,11 +57,18 @@ public:
     static LocalNotifications& Notifications();
     static DeviceService& Device();
 
-    // Replaces a stand-in (a real binding, a test double) until Stop. Main thread, before the game holds on to the
-    // previous one.
+    // Replaces a stand-in (a real binding, a test double) until Stop; before Start, Start keeps it. Main thread,
+    // before the game holds on to the previous one.
     static void Use(std::shared_ptr<AdNetworkA> service);
     static void Use(std::shared_ptr<AdNetworkB> service);
     static void Use(std::shared_ptr<AppOpenAds> service);
+    static void Use(std::shared_ptr<AnalyticsApp> service);
+    static void Use(std::shared_ptr<AnalyticsService> service);
+    static void Use(std::shared_ptr<RemoteConfigService> service);
+    static void Use(std::shared_ptr<MessagingService> service);
+    static void Use(std::shared_ptr<AttributionService> service);
+    static void Use(std::shared_ptr<LocalNotifications> service);
+    static void Use(std::shared_ptr<DeviceService> service);
 
     // ---- settings (any thread) ----
     static ServiceSettings Settings();  // the settings in force

@@ -2,6 +2,7 @@
 #include "SdkFixture.h"
 #include "engine/platform/DeviceInfo.h"
 #include "sdk/Analytics.h"
+#include "sdk/Attribution.h"
 
 using namespace sdk;
 using sdk_testing::SdkTest;
@@ -151,6 +152,38 @@ TEST_F(SettingsFileTest, StopFlushesWhatIsLeft) {
     Services::Stop();
     const auto calls = Logged("analytics", "call");
     EXPECT_EQ(calls, std::vector<std::string>{"SetAnalyticsCollectionEnabled"});
+}
+
+}  // namespace
+
+namespace {
+
+// A real binding would look like this to the game: it only sees the interface.
+class FakeAttribution final : public sdk::AttributionService {
+public:
+    void InitSDK(const std::string&, const std::string&) override {}
+    void StartSDK() override {}
+    bool IsStarted() override { return true; }
+    void SetIsDebug(bool) override {}
+    void SendEvent(const std::string& name, const std::map<std::string, std::string>&) override {
+        sent.push_back(name);
+    }
+    std::string GetAttributionId() override { return "fake"; }
+    std::vector<std::string> sent;
+};
+
+class UseTest : public SdkTest {};
+
+TEST_F(UseTest, AnotherImplementationTakesTheStandInsPlaceUntilStop) {
+    auto fake = std::make_shared<FakeAttribution>();
+    Services::Use(fake);  // before the start: kept by it
+    StartServices();
+    Services::Attribution().SendEvent("session", {});
+    EXPECT_EQ(Services::Attribution().GetAttributionId(), "fake");
+    EXPECT_EQ(fake->sent, std::vector<std::string>{"session"});
+    Services::Stop();
+    StartServices();
+    EXPECT_NE(Services::Attribution().GetAttributionId(), "fake");
 }
 
 }  // namespace

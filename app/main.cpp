@@ -18,6 +18,7 @@
 #include "scenes/GameScenes.h"
 #include "scenes/CharacterDemo.h"
 #include "scenes/RenderDemo.h"
+#include "scenes/UIDemo.h"
 
 using namespace engine;
 
@@ -56,6 +57,7 @@ void Usage(FILE* out) {
                  "  --input-script F   feed timed finger and key events from F (see engine/input/InputScript.h)\n"
                  "  --demo render      show the renderer's test scene instead of the game\n"
                  "  --demo characters  show a lineup of the character models, guards and doll in their clips\n"
+                 "  --demo ui          show a test screen with every widget of the UI toolkit\n"
                  "  --help             this text\n"
                  "  --version          the version\n"
                  "Exit codes: 0 normal end, 1 run-time failure, 2 bad command line.\n");
@@ -137,8 +139,8 @@ int Parse(int argc, char** argv, Options& o) {
             o.inputScript = v;
         } else if (a == "--demo") {
             const char* v = need("a name");
-            if (!v || (std::string(v) != "render" && std::string(v) != "characters")) {
-                std::fprintf(stderr, "elimination: --demo knows: render, characters\n");
+            if (!v || (std::string(v) != "render" && std::string(v) != "characters" && std::string(v) != "ui")) {
+                std::fprintf(stderr, "elimination: --demo knows: render, characters, ui\n");
                 return 2;
             }
             o.demo = v;
@@ -183,6 +185,7 @@ int main(int argc, char** argv) {
     RegisterGameScenes();
     SceneManager::RegisterScene("RenderDemo", -1, [](Scene) { BuildRenderDemo(); });
     SceneManager::RegisterScene("CharacterDemo", -1, [](Scene) { BuildCharacterDemo(); });
+    SceneManager::RegisterScene("UIDemo", -1, [](Scene) { BuildUIDemo(); });
     Application::targetFrameRate = 60;
 
     if (!o.inputScript.empty()) {
@@ -198,7 +201,9 @@ int main(int argc, char** argv) {
         if (shot.at >= 0) ScreenCapture::CaptureScreenshotAt(shot.at, shot.path);
 
     bool loaded = o.demo.empty() ? (bool)SceneManager::LoadSceneAsync(0, LoadSceneMode::Single)
-                                 : (bool)SceneManager::LoadSceneAsync(o.demo == "render" ? "RenderDemo" : "CharacterDemo",
+                                 : (bool)SceneManager::LoadSceneAsync(o.demo == "render" ? "RenderDemo"
+                                                                      : o.demo == "ui"   ? "UIDemo"
+                                                                                         : "CharacterDemo",
                                                                       LoadSceneMode::Single);
     if (!loaded) {
         Engine::Shutdown();

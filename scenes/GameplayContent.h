@@ -1,0 +1,25 @@
+#pragma once
+// The gameplay framework's authored content: projectile, weapon and effect templates, and the effects manager
+// that pools them. Templates are registered prefabs; a scene makes inactive template objects from them with
+// MakeTemplate and hands those to the managers (copies re-run the prefab).
+//
+//   Projectiles: "Projectile_Bullet" (stops and hides on impact), "Projectile_Thrown" (spins on, hits several)
+//   Weapons:     "Weapon_<WeaponId>" for BaseBall, Axe, Boxing (melee); Pistol, Ak, Shotgun, Uzi, Sniper (gun);
+//                Star, KnifeVesk, KnifeBrannik, Katana, Hammer (thrown)
+//   Effects:     "Fx_Money", "Fx_MoneyText", "Fx_Aura", "Fx_Shield", "Fx_TakeBullet"
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "gameplay/Weapon.h"
+
+class FxManager;
+
+struct GameplayContent {
+    // Registers the prefabs above (once per process).
+    static void RegisterPrefabs();
+    // An inactive object built from a registered prefab, under `parent` (a scene's template holder).
+    static engine::GameObject* MakeTemplate(const std::string& prefab, engine::Transform* parent);
+    // An effects manager with every weapon and effect template and the scene's hit, bullet and take-bullet effects.
+    static FxManager* BuildFxManager(engine::Transform* parent = nullptr);
+    static std::string WeaponPrefabName(WeaponId id);
+};

@@ -56,6 +56,13 @@ void ConnectInputToUi() {
         }
     };
     Input::OnTextInput += [](std::string text) { EventSystem::TextInput(text); };
+    // The wheel scrolls the scroll view under the pointer (after the fingers of the frame are dispatched).
+    Engine::AddSystem(EnginePhase::Input, 10, [] {
+        float d = Input::mouseScrollDelta();
+        if (d == 0) return;
+        Vector3 p = Input::mousePosition();
+        EventSystem::Scroll({p.x, p.y}, {0, d});
+    });
 }
 
 std::vector<ModuleInstaller>& Installers() {

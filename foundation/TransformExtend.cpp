@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/render/Material.h"
+#include "engine/tween/TransformTweens.h"
 #include "foundation/ObjectPool.h"
 
 using namespace engine;
@@ -97,4 +99,65 @@ ShapeTransform* ShapeTransform::SetChildPos(const std::vector<Transform*>* trans
         if (i < (int)transforms->size() && (*transforms)[i] && posList[i])
             (*transforms)[i]->SetLocalPosition(posList[i]->localPosition());
     return this;
+}
+
+Color ColorGradient::Evaluate(float t) const {
+    if (keys.empty()) return Color::white();
+    if (t <= keys.front().first) return keys.front().second;
+    for (size_t i = 1; i < keys.size(); ++i)
+        if (t <= keys[i].first) {
+            float span = keys[i].first - keys[i - 1].first;
+            return Color::Lerp(keys[i - 1].second, keys[i].second, span > 0 ? (t - keys[i - 1].first) / span : 1);
+        }
+    return keys.back().second;
+}
+
+Color ColorExtend::SetColor(MeshRenderer* r, Color c) {
+    if (r->sharedMaterial)
+        r->sharedMaterial->color = c;
+    else
+        r->material()->color = c;
+    return c;
+}
+
+Color ColorExtend::SetAlpha(SpriteRenderer* r, float alpha) {
+    r->color.a = alpha;
+    return r->color;
+}
+Color ColorExtend::SetAlpha(Material* m, float alpha) {
+    m->color.a = alpha;
+    return m->color;
+}
+Color ColorExtend::SetAlpha(MeshRenderer* r, float alpha) { return SetAlpha(r->material(), alpha); }
+
+Color ColorExtend::DOColor(MeshRenderer* r, const ColorGradient& gradient, float duration, float from, float to) {
+    Material* m = r->material();
+    Color start = gradient.Evaluate(from);
+    m->color = start;
+    Ref<MeshRenderer> rr(r);
+    Tweens::Number(from, to, duration, [rr, gradient](float v) {
+        if (rr) rr->material()->color = gradient.Evaluate(v);
+    }).SetTarget(r);
+    return start;
+}
+
+void SpriteRendererExtend::SetSize(SpriteRenderer* r, Vector2 size) {
+    if (r->drawMode != SpriteDrawMode::Sliced) r->drawMode = SpriteDrawMode::Sliced;
+    r->size = size;
+}
+void SpriteRendererExtend::SetSizeX(SpriteRenderer* r, float x) {
+    if (r->drawMode == SpriteDrawMode::Simple) r->drawMode = SpriteDrawMode::Tiled;
+    r->size.x = x;
+}
+void SpriteRendererExtend::SetSizeY(SpriteRenderer* r, float y) {
+    if (r->drawMode == SpriteDrawMode::Simple) r->drawMode = SpriteDrawMode::Tiled;
+    r->size.y = y;
+}
+
+void TextMeshExtend::DoMoveY(TextMesh* textMesh, const std::string& text, float yOffset, float timeAnimation,
+                             std::function<void()> actionOnDone) {
+    if (!textMesh) return;
+    textMesh->text = text;
+    Tween t = DOMoveY(textMesh->transform, yOffset, timeAnimation);
+    if (actionOnDone) t.OnComplete(std::move(actionOnDone));
 }

@@ -7,6 +7,16 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/math/Math.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
+#include "engine/tween/Tween.h"
+
+// Colour keys over 0..1, evaluated by linear blending (clamped at the ends; white when empty).
+struct ColorGradient {
+    std::vector<std::pair<float, engine::Color>> keys;
+    engine::Color Evaluate(float t) const;
+};
 
 class TransformExtend {
 public:
@@ -58,6 +68,20 @@ public:
 
 class ColorExtend {
 public:
+    static engine::Color GetColor(engine::SpriteRenderer* r) { return r->color; }
+    static engine::Color GetColor(engine::Material* m) { return m->color; }
+    static engine::Color SetColor(engine::SpriteRenderer* r, engine::Color c) { return r->color = c; }
+    static engine::Color SetColor(engine::Material* m, engine::Color c) { return m->color = c; }
+    // The renderer's shared material: every renderer sharing it changes.
+    static engine::Color SetColor(engine::MeshRenderer* r, engine::Color c);
+    static engine::Color SetAlpha(engine::SpriteRenderer* r, float alpha);
+    static engine::Color SetAlpha(engine::Material* m, float alpha);
+    // Gives the renderer its own material first.
+    static engine::Color SetAlpha(engine::MeshRenderer* r, float alpha);
+    // The renderer's own material follows the gradient from `from` to `to` over `duration`; answers the colour at
+    // `from`, set at once.
+    static engine::Color DOColor(engine::MeshRenderer* r, const ColorGradient& gradient, float duration, float from,
+                                 float to);
     // A copy with alpha = alpha / 255 (int) or alpha (float); a negative alpha gives an opaque copy.
     static engine::Color SetAlpha(engine::Color color, int alpha);
     static engine::Color SetAlpha(engine::Color color, float alpha);
@@ -74,6 +98,23 @@ public:
     static engine::Vector3 Multi(engine::Vector3 a, float x, float y, float z) { return {a.x * x, a.y * y, a.z * z}; }
 };
 
+class SpriteRendererExtend {
+public:
+    // Sliced unless it is sliced already, then that size.
+    static void SetSize(engine::SpriteRenderer* r, engine::Vector2 size);
+    static void SetSize(engine::SpriteRenderer* r, float x, float y) { SetSize(r, {x, y}); }
+    // Tiled when it was simple, then that width (height).
+    static void SetSizeX(engine::SpriteRenderer* r, float x);
+    static void SetSizeY(engine::SpriteRenderer* r, float y);
+};
+
+class TextMeshExtend {
+public:
+    // Sets the 3D text and moves its object's world y to `yOffset` (the height itself) over timeAnimation.
+    static void DoMoveY(engine::TextMesh* textMesh, const std::string& text, float yOffset, float timeAnimation,
+                        std::function<void()> actionOnDone = nullptr);
+};
+
 // Copies the local positions of a list of anchors to a list of transforms, index by index.
 class ShapeTransform : public engine::Behaviour {
 public:
@@ -85,6 +126,6 @@ public:
 
 // A gradient baked into a texture (an asset the scenes configure; code only keeps its defaults).
 struct GradientTexture {
-    std::vector<std::pair<float, engine::Color>> gradient;  // colour keys, time 0..1
+    ColorGradient gradient;
     int width = 64;
 };

@@ -265,3 +265,28 @@ TEST_F(UIRootTest, TransformAndColourHelpers) {
     EXPECT_EQ(untouched->localPosition(), Vector3(0, 0, 0));
     EXPECT_EQ(shape->SetChildPos(nullptr), shape);
 }
+
+TEST_F(UIRootTest, SpriteSizesSwitchTheDrawMode) {
+    auto* sr = GameObject::Create("Sprite")->AddComponent<SpriteRenderer>();
+    sr->drawMode = SpriteDrawMode::Sliced;
+    SpriteRendererExtend::SetSizeX(sr, 3);
+    EXPECT_EQ(sr->drawMode, SpriteDrawMode::Sliced);
+    EXPECT_FLOAT_EQ(sr->size.x, 3);
+    sr->drawMode = SpriteDrawMode::Tiled;
+    SpriteRendererExtend::SetSize(sr, 2, 5);
+    EXPECT_EQ(sr->drawMode, SpriteDrawMode::Sliced);
+    EXPECT_EQ(sr->size, Vector2(2, 5));
+    sr->drawMode = SpriteDrawMode::Simple;
+    SpriteRendererExtend::SetSizeY(sr, 4);
+    EXPECT_EQ(sr->drawMode, SpriteDrawMode::Tiled);
+    EXPECT_EQ(sr->size, Vector2(2, 4));
+
+    // A gradient colour tween on the renderer's own material, starting from the colour at `from`.
+    auto* mr = GameObject::Create("Mesh")->AddComponent<MeshRenderer>();
+    ColorGradient g{{{0, Color::black()}, {1, Color::white()}}};
+    Color start = ColorExtend::DOColor(mr, g, 1.0f, 0.5f, 1.0f);
+    EXPECT_NEAR(start.r, 0.5f, 1e-4f);
+    EXPECT_NEAR(mr->material()->color.r, 0.5f, 1e-4f);
+    Seconds(1.1f);
+    EXPECT_NEAR(mr->material()->color.r, 1.0f, 1e-4f);
+}

@@ -11,6 +11,7 @@
 #include "engine/core/Scene.h"
 #include "foundation/MainThreadDispatcher.h"
 #include "scenes/Content.h"
+#include "services/FirebaseHelper.h"
 #include "ui/UIManager.h"
 
 using namespace engine;
@@ -34,6 +35,9 @@ void BuildMain(Scene) {
     managers->AddComponent<GameCoreManager>();
     managers->AddComponent<SceneHelper>();
     managers->AddComponent<LoadGameContent>();
+
+    GameObject* services = GameObject::Create("Services");
+    services->AddComponent<FirebaseHelper>();
 
     GameObject* ui = GameObject::Create("UIRoot");
     auto* uiManager = ui->AddComponent<UIManager>();

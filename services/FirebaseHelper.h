@@ -1,15 +1,19 @@
 #pragma once
-// Least form of the analytics and remote-configuration facade until the services land: the naming rules of
-// events, the statuses and the typed getters the game core relies on. Events and user properties are appended
-// to analytics.jsonl in the data folder; the remote values come from remote_config.json there.
+// FirebaseHelper: brings up the analytics, remote-configuration and messaging service, fetches the remote
+// configuration, and is the one path of analytics events and user properties (with the service's naming rules).
+//
+// Threads: everything on the main thread except the dependency-check and permission answers, which only write
+// the status fields (atomic, polled by the routines once per frame).
 #include <any>
+#include <atomic>
 #include <functional>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "engine/routine/Routine.h"
+#include "engine/core/Behaviour.h"
+#include "sdk/Messaging.h"
+#include "sdk/Task.h"
 
 enum class FirebaseStatus {
     UnAvailable = 0,
@@ -30,29 +34,62 @@ enum class FirebaseStatus {
 };
 const char* FirebaseStatusName(FirebaseStatus s);
 
-class FirebaseHelper {
+class FirebaseHelper : public engine::Behaviour {
 public:
     using Parameters = std::vector<std::pair<std::string, std::any>>;
 
-    static inline Parameters defaultRemoteConfig;
-    static inline FirebaseStatus analyticStatus = FirebaseStatus::UnAvailable;
-    static inline FirebaseStatus remoteStatus = FirebaseStatus::UnAvailable;
+    static FirebaseHelper* instance();
+    static FirebaseStatus Status();  // Faulted without an instance
+    static void SetStatus(FirebaseStatus s);
+    static inline std::atomic<FirebaseStatus> AnalyticStatus{FirebaseStatus::Initialing};
+    static inline std::atomic<FirebaseStatus> RemoteStatus{FirebaseStatus::Initialing};
+    static inline std::atomic<FirebaseStatus> MessageStatus{FirebaseStatus::Initialing};
+    static inline Parameters defaultRemoteConfig;  // the 18 remote keys with their current values
+    static inline std::string FirebaseToken;        // never logged
+    static inline sdk::CloudMessage firebaseMessage;
+    static inline sdk::MessageNotification notification;
 
+    static bool isDebugMode();
+    static bool IsConnected();
+
+    // ---- start-up (timed routines) ----
     static engine::Routine DoCheckStatus(bool initRemote = false, float timeOut = 2.5f);
+    // Calls `status` exactly once per run with the final status of the fetch.
     static engine::Routine DoFetchRemoteData(std::function<void(FirebaseStatus)> status, int cacheExpirationHours = 12,
                                              float timeOut = 2.5f);
-    static std::string RemoteGetValueString(const std::string& title);
-    static int RemoteGetValueInt(const std::string& title);
-    static float RemoteGetValueFloat(const std::string& title);
-    static void SetUser(const std::string& title, const std::string& property);
-    static void LogEvent(const std::string& eventName, const Parameters& parameters = {});
+    static void FetchAsync(std::function<void(FirebaseStatus)> callback, int cacheExpirationHours);
+    template <class T>
+    static FirebaseStatus LogTaskCompletion(const sdk::Task<T>& task, const std::string& operation);
 
-    // The name and value rules of the analytics service.
-    static std::string EventName(const std::string& name);   // first 32 characters, lower case
-    static std::string StringValue(const std::string& v);    // CamelCase to snake_case unless it holds "_"
+    // ---- remote values: "" / -9999 / -9999.0 / empty for an absent key ----
+    static std::string RemoteGetValueString(const std::string& key);
+    static int RemoteGetValueInt(const std::string& key);
+    static float RemoteGetValueFloat(const std::string& key);
+    static std::vector<uint8_t> RemoteGetValueArray(const std::string& key);
+
+    // ---- analytics ----
+    static void LogEvent(const std::string& eventName, const Parameters& parameters = {});
+    static void SetUser(const std::string& title, const std::any& property);
+    static void LogLevelUp(int level);
+    static void LogEarnVirtualCurrency(int value, const std::string& name);
+    static void LogSpendVirtualCurrency(int value, const std::string& name);
+    static void LogATT() {}
+    void GetRemoteData();
+
+    // The service's name and value rules.
+    static std::string EventName(const std::string& name);  // first 32 characters, lower case
+    static std::string StringValue(const std::string& v);   // CamelCase to snake_case unless it holds "_"
 
     static void ResetForTests();
 
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
 private:
-    static inline std::map<std::string, std::string> activeValues_;
+    static void OnTokenReceived(std::string token);
+    static void OnMessageReceived(sdk::CloudMessage message);
+    static std::string Text(const std::any& v);
+    std::atomic<FirebaseStatus> status_{FirebaseStatus::UnAvailable};
+    static inline engine::Ref<FirebaseHelper> instance_;
 };

@@ -67,6 +67,7 @@ public:
     template <class U>
     bool operator==(const Ref<U>& o) const { return (const void*)get() == (const void*)o.get(); }
     bool operator==(const T* p) const { return get() == p; }
+    bool operator==(T* p) const { return get() == p; }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
 
     // Checked conversion to a derived type (empty if the object is not a U).

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/DebugMode.h"
+#include "sdk/Services.h"
+#include "services/FirebaseHelper.h"
+#include "support/game/GameFixture.h"
+
+using namespace engine;
+
+namespace {
+
+struct Host : Behaviour {};
+
+TEST(AnalyticsNames, CutAndLowerCase) {
+    EXPECT_EQ(FirebaseHelper::EventName(std::string(32, 'A')), std::string(32, 'a'));
+    EXPECT_EQ(FirebaseHelper::EventName(std::string(33, 'B')), std::string(32, 'b'));
+    EXPECT_EQ(FirebaseHelper::EventName("Ad_Open_Load_open"), "ad_open_load_open");
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {{"VideoReward", "video_reward"}, {"Interstitial", "interstitial"}, {"Default", "default"},
+                 {"ads_X5_coin_by_ads", "ads_X5_coin_by_ads"}, {"", ""}, {"ABC", "a_b_c"}, {"My Place", "my place"}};
+    for (const Case& c : cases) EXPECT_EQ(FirebaseHelper::StringValue(c.in), c.out) << c.in;
+}
+
+class Firebase : public testing_support::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        sdk::Services::Stop();  // a fresh service: no cached fetch, no throttling
+        GameObject::Create("Services")->AddComponent<FirebaseHelper>();
+    }
+    void Settings(const std::function<void(sdk::ServiceSettings&)>& edit) {
+        sdk::ServiceSettings s = sdk::Services::Settings();
+        edit(s);
+        sdk::Services::SaveSettings(s);
+    }
+    void CheckStatus() {
+        FirebaseHelper::defaultRemoteConfig = {{"cashByAds", 1000}, {"gameTimeScale", 1.0f}, {"startGameId", std::string()}};
+        host = GameObject::Create("Host")->AddComponent<Host>();
+        auto c = host->StartCoroutine(FirebaseHelper::DoCheckStatus(true, 2.5f));
+        RunUntil([&] { return !c.IsRunning(); }, 15);
+    }
+    std::vector<FirebaseStatus> Fetch() {
+        std::vector<FirebaseStatus> got;
+        float t0 = Time::unscaledTime;
+        auto c = host->StartCoroutine(FirebaseHelper::DoFetchRemoteData([&, t0](FirebaseStatus s) {
+            got.push_back(s);
+            answeredAfter = Time::unscaledTime - t0;
+        }));
+        RunUntil([&] { return !c.IsRunning(); }, 15);
+        Seconds(3);  // a late answer must change nothing
+        return got;
+    }
+    Behaviour* host = nullptr;
+    float answeredAfter = -1;
+};
+
+TEST_F(Firebase, FetchReportsExactlyOnceWithTheOutcome) {
+    struct Case {
+        std::string result;
+        bool online;
+        FirebaseStatus want;
+    } cases[] = {{"success", true, FirebaseStatus::Success},  {"throttled", true, FirebaseStatus::TimeOut},
+                 {"error", true, FirebaseStatus::UnkownError}, {"other", true, FirebaseStatus::UnAvailable},
+                 {"pending", true, FirebaseStatus::Pending},   {"never", true, FirebaseStatus::TimeOut},
+                 {"success", false, FirebaseStatus::NoInternet}};
+    testing_support::LogCapture quiet;
+    for (const Case& c : cases) {
+        sdk::Services::Stop();
+        Settings([&](sdk::ServiceSettings& s) {
+            s.remoteConfig.fetchResult = c.result;
+            s.device.online = c.online;
+        });
+        CheckStatus();
+        auto got = Fetch();
+        ASSERT_EQ(got.size(), 1u) << c.result;
+        EXPECT_EQ(got[0], c.want) << c.result;
+    }
+}
+
+TEST_F(Firebase, LateAnswerAfterTheTimeOutIsNotActivated) {
+    {
+        std::ofstream f(dataDir + "/remote_config.json");
+        f << R"({"cashByAds": "777"})";
+    }
+    CheckStatus();
+    Settings([](sdk::ServiceSettings& s) {
+        s.remoteConfig.fetchLatency = 4.0;
+        s.latencyJitter = 0;
+    });
+    auto got = Fetch();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], FirebaseStatus::TimeOut) << "answered after " << answeredAfter << " s";
+    EXPECT_EQ(FirebaseHelper::RemoteStatus.load(), FirebaseStatus::TimeOut);
+    EXPECT_EQ(FirebaseHelper::RemoteGetValueInt("cashByAds"), 1000) << "the default stays in force";
+}
+
+TEST_F(Firebase, TypedGettersAndAbsentKeys) {
+    {
+        std::ofstream f(dataDir + "/remote_config.json");
+        f << R"({"a": "1.5", "b": "-1.5", "c": "1e3", "d": " 2", "e": "1,5", "n": "42"})";
+    }
+    CheckStatus();
+    Fetch();
+    EXPECT_FLOAT_EQ(FirebaseHelper::RemoteGetValueFloat("a"), 1.5f);
+    for (const char* k : {"b", "c", "d", "e", "absent"}) EXPECT_EQ(FirebaseHelper::RemoteGetValueFloat(k), -9999.0f) << k;
+    EXPECT_EQ(FirebaseHelper::RemoteGetValueInt("n"), 42);
+    EXPECT_EQ(FirebaseHelper::RemoteGetValueInt("absent"), -9999);
+    EXPECT_EQ(FirebaseHelper::RemoteGetValueString("absent"), "");
+}
+
+TEST_F(Firebase, EventsWaitForTheServiceAndDebugModeSilencesThem) {
+    testing_support::LogCapture logs;
+    FirebaseHelper::LogEvent("TooEarly");
+    EXPECT_TRUE(logs.Contains("[Firebase] AnalyticStatus: Initialing TooEarly"));
+    CheckStatus();
+    FirebaseHelper::LogEvent("Rewarded_Show", {{"Placement", std::string("VideoReward")}, {"Flag", true}});
+    DebugMode::SetIsDebugMode(true);
+    FirebaseHelper::LogEvent("hidden");
+    FirebaseHelper::SetUser("Type", std::string("New"));  // properties are still set in debug mode
+    DebugMode::SetIsDebugMode(false);
+    Frames(2);
+    sdk::Services::Stop();  // flushes the logs
+    std::ifstream in(dataDir + "/analytics.jsonl");
+    std::string all((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(all.find(R"("name":"rewarded_show")"), std::string::npos);
+    EXPECT_NE(all.find(R"("placement")"), std::string::npos);
+    EXPECT_NE(all.find("video_reward"), std::string::npos);
+    EXPECT_EQ(all.find("hidden"), std::string::npos);
+    EXPECT_EQ(all.find("tooearly"), std::string::npos);
+    EXPECT_NE(all.find(R"("name":"Type")"), std::string::npos);
+}
+
+}  // namespace

@@ -56,7 +56,9 @@ public:
     static float GetRotation2D(T* t) { return t->eulerAngles().z; }
     static float GetLocalRotation2D(T* t) { return t->localEulerAngles().z; }
     static void SetRotation(T* t, V3 rot) { t->SetEulerAngles(rot); }
+    static void SetRotation(T* t, float x, float y, float z) { t->SetEulerAngles({x, y, z}); }
     static void SetLocalRotation(T* t, V3 rot) { t->SetLocalEulerAngles(rot); }
+    static void SetLocalRotation(T* t, float x, float y, float z) { t->SetLocalEulerAngles({x, y, z}); }
     static void SetRotation2D(T* t, float angle);
     static void SetLocalRotation2D(T* t, float angle);
     static std::vector<T*> GetChilds(T* t) { return t->children(); }

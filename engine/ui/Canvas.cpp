@@ -76,6 +76,15 @@ void EmitLayer(Canvas* layer, UIDrawList& dl) {
     for (const Canvas::Element& e : layer->elements) {
         if (!e.draw || e.alpha <= 0) continue;
         Graphic* g = e.graphic;
+        if (e.clip.width >= 0) {
+            // Wholly clipped graphics (rows of a long scroll list) are not emitted.
+            Rect r = g->rectTransform()->rect();
+            Vector2 a = e.toCanvas.Apply(r.min()), b = e.toCanvas.Apply(r.max()),
+                    c = e.toCanvas.Apply({r.xMin(), r.yMax()}), d = e.toCanvas.Apply({r.xMax(), r.yMin()});
+            Vector2 mn = Vector2::Min(Vector2::Min(a, b), Vector2::Min(c, d));
+            Vector2 mx = Vector2::Max(Vector2::Max(a, b), Vector2::Max(c, d));
+            if (mx.x < e.clip.xMin() || mn.x > e.clip.xMax() || mx.y < e.clip.yMin() || mn.y > e.clip.yMax()) continue;
+        }
         const VertexHelper& mesh = g->GetMesh(scale);
         if (mesh.indices.empty()) continue;
         Color tint = g->tint();

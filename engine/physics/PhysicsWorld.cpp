@@ -473,28 +473,33 @@ void World::BuildJoint(JointState* j) {
 
 // ---- stepping ----
 
+void World::Refile(BodyState* b) {
+    // The pair filter depends on the kinematic switch and the layer, and Bullet files a body as static or
+    // moving when it is added: re-add the body and its triggers.
+    RemoveBodyFromWorld(b);
+    b->layer = b->owner->gameObject->layer;
+    bool concaveOk = !b->dynamic();
+    for (ColliderState* s : b->solids)
+        if (s->keyConcaveOk != concaveOk) {
+            s->keyConcaveOk = concaveOk;
+            BuildShape(s, true);
+            b->shapeDirty = true;
+        }
+    ApplySettings(b);
+    AddBodyToWorld(b);
+    for (ColliderState* s : b->triggers) {
+        RemoveObject(s);
+        AddObject(s);
+    }
+}
+
 void World::Sync(float dt) {
     // Bodies: kinematic switch, settings, layer.
     for (BodyState* b : bodies) {
         Rigidbody* rb = b->owner;
         int layer = rb->gameObject->layer;
         if (rb->isKinematic() != b->kinematicApplied || layer != b->layer) {
-            // The pair filter depends on both: re-add the body and its triggers.
-            RemoveBodyFromWorld(b);
-            b->layer = layer;
-            bool concaveOk = !b->dynamic();
-            for (ColliderState* s : b->solids)
-                if (s->keyConcaveOk != concaveOk) {
-                    s->keyConcaveOk = concaveOk;
-                    BuildShape(s, true);
-                    b->shapeDirty = true;
-                }
-            ApplySettings(b);
-            AddBodyToWorld(b);
-            for (ColliderState* s : b->triggers) {
-                RemoveObject(s);
-                AddObject(s);
-            }
+            Refile(b);
         } else {
             ApplySettings(b);
         }

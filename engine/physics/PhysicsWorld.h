@@ -160,6 +160,7 @@ struct World {
     void RebuildBody(BodyState* b);
     void PlaceBody(BodyState* b, bool teleport);
     void ApplySettings(BodyState* b);
+    void Refile(BodyState* b);  // re-adds a body after a kinematic switch or a layer change
     void BuildJoint(JointState* j);
     void DropJoint(JointState* j);
     void DropJointsOf(BodyState* b);

@@ -8,10 +8,13 @@ namespace engine {
 
 using namespace detail;
 
-// Settings changed since the last step apply before a force or velocity does.
+// Settings changed since the last step apply before a force or velocity does. A kinematic switch re-adds the
+// body: applied in place, a body first added as kinematic would stay filed as static and never move.
 static btRigidBody* Live(const Rigidbody* rb) {
-    rb->state_->world->ApplySettings(rb->state_);
-    return rb->state_->body.get();
+    BodyState* b = rb->state_;
+    if (rb->isKinematic() != b->kinematicApplied) b->world->Refile(b);
+    else b->world->ApplySettings(b);
+    return b->body.get();
 }
 
 Rigidbody::~Rigidbody() {

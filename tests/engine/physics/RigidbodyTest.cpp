@@ -131,6 +131,27 @@ TEST_F(RigidbodyTest, KinematicBodyFollowsItsParentAndPushesDynamicOnes) {
     EXPECT_LT(paddle->transform->position().y, -0.1f);
 }
 
+// A ragdoll bone: built kinematic, later made dynamic and pushed in the same frame.
+TEST_F(RigidbodyTest, ABodyAddedKinematicFallsOnceMadeDynamicEvenWhenPushedAtOnce) {
+    Physics::autoSimulation = true;
+    for (int push = 0; push < 2; ++push) {
+        GameObject* bone = GameObject::Create("bone");
+        bone->SetActive(false);
+        bone->transform->SetPosition(Vector3(push * 3.0f, 5, 0));
+        bone->AddComponent<SphereCollider>()->radius = 0.2f;
+        auto* rb = bone->AddComponent<Rigidbody>();
+        rb->SetKinematic(true);
+        bone->SetActive(true);  // first added to the world as kinematic
+        Seconds(0.2f);
+        rb->SetKinematic(false);
+        if (push) rb->AddForce(Vector3(2, 0, 0), ForceMode::VelocityChange);
+        else rb->SetVelocity(Vector3());
+        Seconds(0.5f);
+        EXPECT_LT(bone->transform->position().y, 4.0f) << "push " << push;
+        if (push) EXPECT_GT(bone->transform->position().x, 3.5f);
+    }
+}
+
 TEST_F(RigidbodyTest, FreezeRotationKeepsABoxUprightUnderAnOffCentreHit) {
     GameObject* go = Box("crate", Vector3(0, 0, 0), Vector3(1, 1, 1));
     auto* rb = go->AddComponent<Rigidbody>();

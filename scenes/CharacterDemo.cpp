@@ -5,10 +5,13 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/CharacterModels.h"
 #include "engine/anim/HumanoidClips.h"
+#include "engine/anim/Ragdoll.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Primitives.h"
@@ -26,6 +29,7 @@ public:
     float every = 0;
     int weaponLayer = 0;
     float speed = 0, idleType = 0, idleRand = 0, victoryType = 0, leftRight = 0;
+    float ragdollAt = -1;  // seconds until it drops as a ragdoll, pushed back
     void Start() override {
         anim_ = GetComponent<Animator>();
         if (!anim_) return;
@@ -38,6 +42,12 @@ public:
         Fire();
     }
     void Update() override {
+        if (ragdollAt >= 0 && (ragdollAt -= Time::deltaTime) < 0) {
+            if (auto* rag = GetComponent<Ragdoll>()) {
+                rag->SetActive(true);
+                rag->rigids[9]->AddForce({0.5f, 1.5f, 3.5f}, ForceMode::VelocityChange);
+            }
+        }
         if (every <= 0 || !anim_) return;
         next_ -= Time::deltaTime;
         if (next_ <= 0) Fire();
@@ -76,16 +86,19 @@ void BuildCharacterDemo() {
     camGo->tag = "MainCamera";
     Camera* cam = camGo->AddComponent<Camera>();
     cam->backgroundColor = Color(0.72f, 0.86f, 0.95f, 1);
-    cam->fieldOfView = 34;
+    cam->fieldOfView = 36;
     cam->farClipPlane = 90;
-    camGo->transform->SetPosition(Vector3(0, 3.1f, -17.5f));
-    camGo->transform->LookAt(Vector3(0, 1.45f, 0));
+    camGo->transform->SetPosition(Vector3(0, 2.5f, -13.5f));
+    camGo->transform->LookAt(Vector3(0, 1.75f, 0.5f));
 
     GameObject* sun = GameObject::Create("Directional Light");
     sun->AddComponent<Light>();
     sun->transform->SetEulerAngles(Vector3(48, 28, 0));
 
-    Ground(PrimitiveType::Plane, {0, 0, 0}, {8, 1, 8}, Color(0.93f, 0.86f, 0.72f));
+    GameObject* floor = Ground(PrimitiveType::Plane, {0, 0, 0}, {8, 1, 8}, Color(0.93f, 0.86f, 0.72f));
+    auto* floorCollider = floor->AddComponent<BoxCollider>();
+    floorCollider->size = {10, 0.2f, 10};
+    floorCollider->center = {0, -0.1f, 0};
     Ground(PrimitiveType::Cube, {0, 3.5f, 8}, {40, 7, 0.4f}, Color(0.55f, 0.78f, 0.62f));  // the field's wall
 
     // Players: each in a different clip, facing the camera.
@@ -125,15 +138,21 @@ void BuildCharacterDemo() {
         poser->weaponLayer = p.layer;
     }
     // Guards at the ends: one aiming, one firing again and again.
-    if (GameObject* g = Place("Guard_Circle", {-7.6f, 0, 1.2f}, 160)) g->GetComponent<Animator>()->SetBool("Aim", true);
-    if (GameObject* g = Place("Guard_Triangle", {7.6f, 0, 1.2f}, 200)) {
+    if (GameObject* g = Place("Guard_Circle", {-6.9f, 0, 1.4f}, 160)) g->GetComponent<Animator>()->SetBool("Aim", true);
+    if (GameObject* g = Place("Guard_Triangle", {7.5f, 0, 0.4f}, 200)) {
         auto* poser = g->AddComponent<Poser>();
         poser->crossFade = "Fire";
         poser->every = 1.6f;
     }
-    if (GameObject* g = Place("Guard_Square", {6.4f, 0, 3.2f}, 200)) (void)g;
+    if (GameObject* g = Place("Guard_Square", {-5.2f, 0, 3.4f}, 165)) (void)g;
     // The doll behind them, singing.
     if (GameObject* d = Place("Doll", {0, 0, 5.0f}, 180)) d->GetComponent<Animator>()->SetBool("Sing", true);
+    // One knocked down: the ragdoll, from the pose it had.
+    if (GameObject* fallen = Place("Character_11", {2.6f, 0, -2.6f}, 200)) {
+        auto* poser = fallen->AddComponent<Poser>();
+        poser->speed = 1;
+        poser->ragdollAt = 0.5f;
+    }
     // A few props on the ground.
     if (GameObject* b = Place("Prop_Bomb", {-4.8f, 0.25f, -2.2f}, 0)) b->transform->SetLocalScale({0.7f, 0.7f, 0.7f});
     if (GameObject* t = Place("Prop_CandyTin", {4.7f, 0.0f, -2.3f}, 0)) t->transform->SetLocalScale({0.9f, 1, 0.9f});

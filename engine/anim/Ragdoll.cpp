@@ -23,6 +23,7 @@ void Ragdoll::SetActive(bool active) {
         rb->interpolation = active ? RigidbodyInterpolation::Interpolate : RigidbodyInterpolation::None;
         rb->SetVelocity({});
         rb->SetAngularVelocity({});
+        if (active) rb->WakeUp();
     }
 }
 

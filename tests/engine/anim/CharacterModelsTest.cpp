@@ -9,6 +9,7 @@
 #include "engine/anim/Ragdoll.h"
 #include "engine/anim/Rig.h"
 #include "engine/core/Prefab.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextMesh.h"
@@ -113,6 +114,23 @@ TEST_F(CharacterModelsTest, GuardsDollNeedleAndPropsAreThere) {
         EXPECT_GT(f->sharedMesh->vertexCount(), 0);
     }
     EXPECT_EQ(BuildProp("Prop_Unicorn"), nullptr);
+}
+
+TEST_F(CharacterModelsTest, AnInstantiatedModelDropsAsARagdoll) {
+    GameObject* ground = GameObject::Create("ground");
+    ground->AddComponent<BoxCollider>()->size = {20, 0.2f, 20};
+    ground->transform->SetPosition({0, -0.1f, 0});
+    GameObject* m = Instantiate(*Prefab::Find("Character_11"), Vector3(2, 0, -2), Quaternion::Euler(0, 200, 0));
+    m->GetComponent<Animator>()->SetFloat("Speed", 1);
+    Seconds(0.5f);
+    Transform* hips = m->GetComponent<Rig>()->bone(BoneIndex(HumanBone::Hips));
+    float standing = hips->position().y;
+    Ragdoll* rag = m->GetComponent<Ragdoll>();
+    rag->SetActive(true);
+    rag->rigids[9]->AddForce({0, 1, 3}, ForceMode::VelocityChange);
+    Seconds(2.0f);
+    EXPECT_LT(hips->position().y, standing - 0.4f);
+    EXPECT_GT(hips->position().y, 0.0f);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/tween/Tween.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;
@@ -156,6 +157,25 @@ TEST_P(AudioModeTest, PlayOnAwakeAndDisable) {
     s->Play();  // a disabled source refuses, loudly
     EXPECT_FALSE(s->isPlaying());
     EXPECT_TRUE(log.Contains("disabled AudioSource"));
+}
+
+// Volume and pitch are plain values: the tween engine fades them like any other.
+TEST_P(AudioModeTest, TweensFadeVolumeAndBendPitch) {
+    auto clip = Tone(2.0f);
+    src->SetClip(clip.get());
+    src->Play();
+    Tweens::To([this] { return src->volume; }, [this](float v) { src->volume = v; }, 0.0f, 0.5f);
+    Tweens::To([this] { return src->pitch; }, [this](float p) { src->pitch = p; }, 2.0f, 0.5f);
+    Frames(15);
+    EXPECT_GT(src->volume, 0.2f);
+    EXPECT_LT(src->volume, 0.8f);
+    Seconds(0.5f);
+    EXPECT_EQ(src->volume, 0.0f);
+    EXPECT_EQ(src->pitch, 2.0f);
+    float t = src->time();
+    Frames(6);
+    EXPECT_NEAR(src->time() - t, 0.2f, 1e-3f);  // at pitch 2, 0.1 s moves the clip on 0.2 s
+    EXPECT_TRUE(src->isPlaying());              // silent is not stopped
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, AudioModeTest,

@@ -1,5 +1,7 @@
 #include "engine/anim/Ragdoll.h"
 
+#include <algorithm>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Prefab.h"
 #include "engine/physics/Collider.h"
@@ -58,16 +60,16 @@ Ragdoll* BuildHumanoidRagdoll(GameObject* model, const HumanoidSkeleton& s, cons
         float twistLow, twistHigh, swing1, swing2;
     };
     const Part parts[] = {
-        {B::Hips, -1, 0.16f, 0, {0.34f, 0.2f, 0.22f}, {0, 0, 0}, 0, 0, 0, 0},
+        {B::Hips, -1, 0.16f, 0, {0.3f, 0.14f, 0.22f}, {0, 0.03f, 0}, 0, 0, 0, 0},
         {B::LeftUpperLeg, 0, 0.1f, 1, {0.08f, p.upperLeg, 0}, {0, -p.upperLeg / 2, 0}, -80, 30, 40, 30},
-        {B::LeftLowerLeg, 1, 0.05f, 1, {0.07f, p.lowerLeg, 0}, {0, -p.lowerLeg / 2, 0}, -5, 120, 5, 5},
+        {B::LeftLowerLeg, 1, 0.05f, 1, {0.07f, p.lowerLeg, 0}, {0, -p.lowerLeg / 2, 0}, -5, 120, 15, 15},
         {B::RightUpperLeg, 0, 0.1f, 1, {0.08f, p.upperLeg, 0}, {0, -p.upperLeg / 2, 0}, -80, 30, 40, 30},
-        {B::RightLowerLeg, 3, 0.05f, 1, {0.07f, p.lowerLeg, 0}, {0, -p.lowerLeg / 2, 0}, -5, 120, 5, 5},
-        {B::LeftUpperArm, 9, 0.03f, 1, {0.065f, p.upperArm, 0}, {0, -p.upperArm / 2, 0}, -70, 70, 60, 60},
-        {B::LeftLowerArm, 5, 0.025f, 1, {0.06f, p.lowerArm + 0.06f, 0}, {0, -p.lowerArm / 2, 0}, -120, 5, 5, 5},
-        {B::RightUpperArm, 9, 0.03f, 1, {0.065f, p.upperArm, 0}, {0, -p.upperArm / 2, 0}, -70, 70, 60, 60},
-        {B::RightLowerArm, 7, 0.025f, 1, {0.06f, p.lowerArm + 0.06f, 0}, {0, -p.lowerArm / 2, 0}, -120, 5, 5, 5},
-        {B::Spine, 0, 0.3f, 0, {0.38f, 0.42f, 0.24f}, {0, 0.2f, 0}, -20, 20, 20, 20},
+        {B::RightLowerLeg, 3, 0.05f, 1, {0.07f, p.lowerLeg, 0}, {0, -p.lowerLeg / 2, 0}, -5, 120, 15, 15},
+        {B::LeftUpperArm, 9, 0.03f, 1, {0.055f, p.upperArm, 0}, {0, -p.upperArm / 2, 0}, -70, 70, 60, 60},
+        {B::LeftLowerArm, 5, 0.025f, 1, {0.05f, p.lowerArm + 0.06f, 0}, {0, -(p.lowerArm + 0.06f) / 2, 0}, -120, 5, 15, 15},
+        {B::RightUpperArm, 9, 0.03f, 1, {0.055f, p.upperArm, 0}, {0, -p.upperArm / 2, 0}, -70, 70, 60, 60},
+        {B::RightLowerArm, 7, 0.025f, 1, {0.05f, p.lowerArm + 0.06f, 0}, {0, -(p.lowerArm + 0.06f) / 2, 0}, -120, 5, 15, 15},
+        {B::Spine, 0, 0.3f, 0, {0.3f, 0.42f, 0.24f}, {0, 0.2f, 0}, -20, 20, 20, 20},
         {B::Head, 9, 0.1f, 2, {0.2f, 0, 0}, {0, 0.17f, 0}, -40, 40, 30, 30},
     };
     auto* rag = model->AddComponent<Ragdoll>();
@@ -89,7 +91,9 @@ Ragdoll* BuildHumanoidRagdoll(GameObject* model, const HumanoidSkeleton& s, cons
         } else if (part.shape == 1) {
             auto* c = bone->AddComponent<CapsuleCollider>();
             c->radius = part.size.x * k;
-            c->height = (part.size.y + 2 * part.size.x) * k;
+            // Short of both joints: connected parts collide while the ragdoll is active, and must not
+            // start out overlapping.
+            c->height = std::max(2 * part.size.x, part.size.y - 0.06f) * k;
             c->center = part.center * k;
             c->direction = 1;
             col = c;

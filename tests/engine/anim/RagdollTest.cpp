@@ -63,8 +63,11 @@ TEST_F(RagdollTest, SwitchedItFallsInOnePieceAndComesBackToTheAnimation) {
     EXPECT_GT(hips.y, -0.05f);             // on the ground, not through it
     EXPECT_LT(hips.z, hipsStart.z);        // the push took it backwards
     float legNow = (skeleton[HumanBone::LeftLowerLeg]->position() - skeleton[HumanBone::LeftUpperLeg]->position()).magnitude();
-    EXPECT_NEAR(legNow, legLength, 0.05f);  // the joints hold the limbs on
-    for (auto& r : rag->rigids) EXPECT_FALSE(r->isKinematic());
+    EXPECT_NEAR(legNow, legLength, 0.02f);  // the joints hold the limbs on
+    for (auto& r : rag->rigids) {
+        EXPECT_FALSE(r->isKinematic());
+        EXPECT_LT(r->velocity().magnitude(), 0.25f) << r->gameObject->name;  // at rest, not twitching
+    }
 
     rag->SetActive(false);
     Frames(2);

@@ -587,7 +587,22 @@ void ScrollRect::OnDrag(PointerEventData& e) {
 
 void ScrollRect::OnEndDrag(PointerEventData& e) {
     dragging_ = false;
-    if (snapToChildren && !inertia) SnapTo(NearestChild());
+    if (!snapToChildren || !content) return;
+    // Glide to the child nearest to where the fling would have come to rest.
+    Vector2 shift{0, 0};
+    if (inertia && decelerationRate > 0 && decelerationRate < 1)
+        shift = velocity_ * (-1.0f / std::log(decelerationRate));
+    if (!horizontal) shift.x = 0;
+    if (!vertical) shift.y = 0;
+    int best = -1;
+    float bestD = 1e30f;
+    for (int i = 0; i < content->transform->childCount(); ++i) {
+        if (!content->transform->GetChild(i)->gameObject->activeInHierarchy()) continue;
+        Vector2 o = ChildCenterOffset(i) - shift;
+        float d = o.x * o.x + o.y * o.y;
+        if (d < bestD) bestD = d, best = i;
+    }
+    SnapTo(best);
 }
 
 void ScrollRect::OnScroll(PointerEventData& e) {

@@ -214,6 +214,14 @@ TEST_F(UITest, ScrollRectSnapsToTheNearestChild) {
     EXPECT_EQ(snapped, 1);
     EXPECT_NEAR(sr->ChildCenterOffset(1).x, 0, 0.5f);
     EXPECT_EQ(sr->NearestChild(), 1);
+
+    // A fling glides onto the card where it would have come to rest, further than the nearest one.
+    snapped = -1;
+    Vector2 c = Center(view);
+    Drag(0, c, c - Vector2{150, 0}, 3);
+    Frames(40);
+    EXPECT_GT(snapped, 1);
+    EXPECT_NEAR(sr->ChildCenterOffset(snapped).x, 0, 0.5f);
 }
 
 }  // namespace ui_test

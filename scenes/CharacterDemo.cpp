@@ -110,16 +110,16 @@ void BuildCharacterDemo() {
         int layer;
     };
     const Pose poses[] = {
-        {"Character_01", 0, 0, 2, 0, nullptr, 0, 0},          // arms crossed
-        {"Character_02", 1, 0, 0, 0, nullptr, 0, 0},          // running
-        {"Character_03", 0, 0, 0, 1, "Victory", 0, 0},        // jumping jacks
-        {"Character_04", 0, 2, 0, 0, nullptr, 0, 0},          // caught on one leg
-        {"Character_05", 0, 0, 0, 0, "Victory", 0, 0},        // fist pump
-        {"Character_06", 0, 0, 0, 0, "Attack", 1.2f, 2},      // hammer swing
-        {"Character_07", 0, 0, 0, 4, "Victory", 0, 0},        // arms up
-        {"Character_08", 0, 0, 3, 0, nullptr, 0, 0},          // hands on hips
-        {"Character_09", 0, 0, 0, 6, "Victory", 0, 0},        // chicken dance
-        {"Character_10", 0, 0, 0, 0, "PullIdle", 0, 0},       // holding a rope
+        {"Character_0", 0, 0, 2, 0, nullptr, 0, 0},          // arms crossed
+        {"Character_1", 1, 0, 0, 0, nullptr, 0, 0},          // running
+        {"Character_2", 0, 0, 0, 1, "Victory", 0, 0},        // jumping jacks
+        {"Character_3", 0, 2, 0, 0, nullptr, 0, 0},          // caught on one leg
+        {"Character_4", 0, 0, 0, 0, "Victory", 0, 0},        // fist pump
+        {"Character_5", 0, 0, 0, 0, "Attack", 1.2f, 2},      // hammer swing
+        {"Character_6", 0, 0, 0, 4, "Victory", 0, 0},        // arms up
+        {"Character_7", 0, 0, 3, 0, nullptr, 0, 0},          // hands on hips
+        {"Character_8", 0, 0, 0, 6, "Victory", 0, 0},        // chicken dance
+        {"Character_9", 0, 0, 0, 0, "PullIdle", 0, 0},       // holding a rope
     };
     int count = (int)std::size(poses);
     for (int i = 0; i < count; ++i) {
@@ -148,7 +148,7 @@ void BuildCharacterDemo() {
     // The doll behind them, singing.
     if (GameObject* d = Place("Doll", {0, 0, 5.0f}, 180)) d->GetComponent<Animator>()->SetBool("Sing", true);
     // One knocked down: the ragdoll, from the pose it had.
-    if (GameObject* fallen = Place("Character_11", {2.6f, 0, -2.6f}, 200)) {
+    if (GameObject* fallen = Place("Character_10", {2.6f, 0, -2.6f}, 200)) {
         auto* poser = fallen->AddComponent<Poser>();
         poser->speed = 1;
         poser->ragdollAt = 0.5f;

@@ -5,7 +5,7 @@
 //
 // Each model is a registered prefab (Prefab::Find(name)) with a Rig and an Animator on its root, bones as
 // child objects (see HumanoidRig.h), and a SkinnedMeshRenderer named "Body":
-//   Character_01 .. Character_12   players in twelve looks (CharacterLooks())
+//   Character_0 .. Character_11    players in twelve looks (CharacterLooks()), the names the characters asset uses
 //   Guard_Circle, Guard_Triangle, Guard_Square   guards; the rifle is the object "Rifle" on the weapon mount
 //   Doll                           the doll (about 3.4 m); its "Head" bone is left for the round to turn
 //   Needle                         one bone, "Needle", on the needle controller

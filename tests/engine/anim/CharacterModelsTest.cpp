@@ -66,7 +66,7 @@ TEST_F(CharacterModelsTest, EveryPlayerPrefabIsARiggedSkinnedAnimatedRagdoll) {
 }
 
 TEST_F(CharacterModelsTest, SecondCopiesShareTheMeshAndStayTheSame) {
-    Prefab* p = Prefab::Find("Character_03");
+    Prefab* p = Prefab::Find("Character_2");
     GameObject* a = Instantiate(*p);
     GameObject* b = Instantiate(*p);
     auto* ra = a->GetComponentInChildren<SkinnedMeshRenderer>();
@@ -120,7 +120,7 @@ TEST_F(CharacterModelsTest, AnInstantiatedModelDropsAsARagdoll) {
     GameObject* ground = GameObject::Create("ground");
     ground->AddComponent<BoxCollider>()->size = {20, 0.2f, 20};
     ground->transform->SetPosition({0, -0.1f, 0});
-    GameObject* m = Instantiate(*Prefab::Find("Character_11"), Vector3(2, 0, -2), Quaternion::Euler(0, 200, 0));
+    GameObject* m = Instantiate(*Prefab::Find("Character_10"), Vector3(2, 0, -2), Quaternion::Euler(0, 200, 0));
     m->GetComponent<Animator>()->SetFloat("Speed", 1);
     Seconds(0.5f);
     Transform* hips = m->GetComponent<Rig>()->bone(BoneIndex(HumanBone::Hips));

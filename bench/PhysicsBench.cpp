@@ -183,6 +183,18 @@ void BM_RoundStep(benchmark::State& state) {
 }
 BENCHMARK(BM_RoundStep)->Unit(benchmark::kMicrosecond);
 
+// One ray down onto the arena in the middle of a round (includes bringing moved transforms in).
+void BM_Raycast(benchmark::State& state) {
+    EngineScope engine;
+    Round();
+    for (int i = 0; i < 50; ++i) Engine::Frame();
+    RaycastHit hit;
+    int hits = 0;
+    for (auto _ : state) hits += Physics::Raycast(Vector3(0.5f, 10, 0.5f), Vector3::down(), hit, 20);
+    benchmark::DoNotOptimize(hits);
+}
+BENCHMARK(BM_Raycast)->Unit(benchmark::kMicrosecond);
+
 void BM_BakeArena(benchmark::State& state) {
     EngineScope engine;
     NavMeshSurface* s = Arena();

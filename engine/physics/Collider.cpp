@@ -197,7 +197,7 @@ static btTransform ShapeWorldFrame(const ColliderState* s) {
 
 // Collider queries see the settings of this frame.
 static void Fresh(const Collider* c) {
-    if (c->state_) c->state_->world->Sync(c->state_->world->lastStep);
+    if (c->state_) c->state_->world->Sync(true);
 }
 
 Bounds Collider::bounds() const {

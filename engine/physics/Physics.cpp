@@ -166,7 +166,7 @@ QueryShapes& Q() {
 
 World* Resolve(int id) {
     World* w = WorldById(id);
-    if (w) w->Sync(w->lastStep);
+    if (w) w->Sync(false);
     return w;
 }
 
@@ -344,7 +344,7 @@ void Physics::ResetCollisionMatrix() {
 }
 
 void Physics::Simulate(float step) { MainWorld()->Step(step); }
-void Physics::SyncTransforms() { MainWorld()->Sync(MainWorld()->lastStep); }
+void Physics::SyncTransforms() { MainWorld()->Sync(false); }
 
 PhysicsScene Physics::defaultPhysicsScene() { return PhysicsScene(1); }
 

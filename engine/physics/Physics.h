@@ -116,7 +116,7 @@ public:
 
     // ---- stepping ----
     static void Simulate(float step);  // the main world, once (for autoSimulation off)
-    static void SyncTransforms();      // push moved transforms to the main world now
+    static void SyncTransforms();      // push moved transforms to the main world now (queries do it too)
 
     // ---- local worlds ----
     static PhysicsScene defaultPhysicsScene();
@@ -125,7 +125,8 @@ public:
     // An empty scene; with Physics3D it gets its own world, stepped only by its PhysicsScene.
     static Scene CreateScene(const std::string& name, LocalPhysicsMode mode = LocalPhysicsMode::Physics3D);
 
-    // ---- queries (main world). Layer masks are bit sets of layers; triggers per QueryTriggerInteraction ----
+    // ---- queries (main world). Layer masks are bit sets of layers; triggers per QueryTriggerInteraction.
+    // They see moved transforms and new colliders at once, changed settings from the next step. ----
     static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infinity,
                         int layerMask = DefaultRaycastLayers,
                         QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);

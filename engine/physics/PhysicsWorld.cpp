@@ -167,6 +167,7 @@ void World::AddCollider(Collider* c) {
     s->owner = c;
     s->world = this;
     c->state_ = s;
+    s->fresh = true;
     colliders.push_back(s);
     BodyState* b = FindBody(c);
     s->keyConcaveOk = !(b && b->dynamic());
@@ -240,6 +241,7 @@ void World::AddBodyToWorld(BodyState* b) {
     ApplySettings(b);
     dyn.addRigidBody(b->body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     b->inWorld = true;
+    b->filterKinematic = b->owner->isKinematic();
     // addRigidBody resets gravity.
     b->gravityApplied = !b->owner->useGravity;
     ApplySettings(b);
@@ -493,12 +495,13 @@ void World::Refile(BodyState* b) {
     }
 }
 
-void World::Sync(float dt) {
+void World::Sync(bool full) {
     // Bodies: kinematic switch, settings, layer.
-    for (BodyState* b : bodies) {
+    for (size_t i = 0; full && i < bodies.size(); ++i) {
+        BodyState* b = bodies[i];
         Rigidbody* rb = b->owner;
         int layer = rb->gameObject->layer;
-        if (rb->isKinematic() != b->kinematicApplied || layer != b->layer) {
+        if (rb->isKinematic() != b->filterKinematic || layer != b->layer) {
             Refile(b);
         } else {
             ApplySettings(b);
@@ -510,6 +513,9 @@ void World::Sync(float dt) {
         Collider* c = s->owner;
         uint32_t v = c->transform->worldVersion();
         bool moved = v != s->version;
+        // Between steps only moved colliders and those added since (set up right after AddComponent).
+        if (!full && !moved && !s->fresh) continue;
+        s->fresh = false;
         if (moved) {
             BodyState* nb = FindBody(c);
             if (nb != s->body) {
@@ -577,7 +583,8 @@ void World::Sync(float dt) {
             for (ColliderState* s : b->triggers)
                 if (s->object) s->object->setWorldTransform(ColliderWorldFrame(s->owner));
     }
-    for (JointState* j : joints) {
+    for (size_t i = 0; full && i < joints.size(); ++i) {
+        JointState* j = joints[i];
         Joint* joint = j->owner;
         if (joint->broken_) continue;
         if (j->constraint && (joint->connectedBody.get() != j->keyConnected || joint->anchor != j->keyAnchor ||
@@ -585,14 +592,13 @@ void World::Sync(float dt) {
             DropJoint(j);
         if (!j->constraint) BuildJoint(j);
     }
-    (void)dt;
 }
 
 void World::Step(float dt) {
     if (dt <= 0) return;
     lastStep = dt;
     if (matrixDirty) RefreshAll();
-    Sync(dt);
+    Sync(true);
     // Drag, the original engine's way: a fraction of the velocity per second, applied before the step.
     for (BodyState* b : bodies) {
         if (!b->dynamic() || !b->body->isActive()) continue;

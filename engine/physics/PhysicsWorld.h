@@ -46,6 +46,7 @@ struct ColliderState : Proxy {
     int keyDir = 0;
     uint32_t keyMesh = ~0u;
     bool keyConvex = false, keyConcaveOk = true, keyTrigger = false, built = false;
+    bool fresh = false;  // added since the last sync: its settings are read even if it did not move
     float volume = 0;
 };
 
@@ -60,12 +61,13 @@ struct BodyState : Proxy {
     bool shapeDirty = true;
     bool inWorld = false;
     bool kinematicApplied = false;
+    bool filterKinematic = false;  // as the pair filter last saw it (re-added when it changes)
     bool gravityApplied = true;
     float massApplied = -1;
     RigidbodyConstraints constraintsApplied = RigidbodyConstraints::None;
-    Vector3 comOffset;  // centre of mass from the object's origin, world-scaled local axes
-    Vector3 inertia{1, 1, 1};   // diagonal, per kilogram
-    Vector3 preVelocity;  // linear velocity before the last step
+    Vector3 comOffset;         // centre of mass from the object's origin, world-scaled local axes
+    Vector3 inertia{1, 1, 1};  // diagonal, per kilogram
+    Vector3 preVelocity;       // linear velocity before the last step
     bool hasMovePos = false, hasMoveRot = false, moved = false;
     Vector3 movePos;
     Quaternion moveRot;
@@ -147,7 +149,8 @@ struct World {
 
     // ---- stepping ----
     void Step(float dt);
-    void Sync(float dt);
+    // Pushes moved transforms into Bullet; `full` (every step) also every changed setting.
+    void Sync(bool full);
 
     // ---- helpers ----
     BodyState* FindBody(const Collider* c) const;

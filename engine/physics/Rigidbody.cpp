@@ -12,7 +12,7 @@ using namespace detail;
 // body: applied in place, a body first added as kinematic would stay filed as static and never move.
 static btRigidBody* Live(const Rigidbody* rb) {
     BodyState* b = rb->state_;
-    if (rb->isKinematic() != b->kinematicApplied) b->world->Refile(b);
+    if (rb->isKinematic() != b->filterKinematic) b->world->Refile(b);
     else b->world->ApplySettings(b);
     return b->body.get();
 }

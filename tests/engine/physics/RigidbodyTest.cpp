@@ -210,6 +210,7 @@ TEST_F(RigidbodyTest, ColliderFollowsItsObjectsScale) {
     ASSERT_TRUE(Physics::Raycast(Vector3(0, 0, -10), Vector3::forward(), hit));
     EXPECT_NEAR(hit.distance, 8.0f, 1e-3f);
     box->GetComponent<BoxCollider>()->center = Vector3(0, 0, 1);  // local: 4 m in world
+    Steps(1);                                                     // a setting of an older collider applies at the step
     ASSERT_TRUE(Physics::Raycast(Vector3(0, 0, -10), Vector3::forward(), hit));
     EXPECT_NEAR(hit.distance, 12.0f, 1e-3f);
     EXPECT_NEAR(box->GetComponent<BoxCollider>()->bounds().size().x, 4.0f, 1e-3f);

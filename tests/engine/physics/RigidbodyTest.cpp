@@ -148,7 +148,9 @@ TEST_F(RigidbodyTest, ABodyAddedKinematicFallsOnceMadeDynamicEvenWhenPushedAtOnc
         else rb->SetVelocity(Vector3());
         Seconds(0.5f);
         EXPECT_LT(bone->transform->position().y, 4.0f) << "push " << push;
-        if (push) EXPECT_GT(bone->transform->position().x, 3.5f);
+        if (push) {
+            EXPECT_GT(bone->transform->position().x, 3.5f);
+        }
     }
 }
 

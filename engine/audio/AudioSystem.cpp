@@ -44,6 +44,7 @@ LPALCLOOPBACKOPENDEVICESOFT LoopbackOpen() {
 }  // namespace
 
 void AudioSystem::Install(bool headless) {
+    S().warnedListeners = false;  // once per engine run
     Open(headless ? AudioMode::Muted : AudioMode::Default);
     Engine::AddSystem(EnginePhase::Audio, 0, [] { Update(Time::unscaledDeltaTime); });
     Engine::AddSystem(EnginePhase::Shutdown, 0, [] { Close(); });

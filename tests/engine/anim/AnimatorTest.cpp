@@ -268,6 +268,48 @@ TEST_F(AnimatorTest, CrossFadeInFixedTimeBlendsThenSettlesAndRestartsItsOwnState
     EXPECT_TRUE(log.Contains("[Animator]"));
 }
 
+// Cutting into a fade fades on from the pose as it stands: no jump, and every entered state is left once.
+TEST_F(AnimatorTest, InterruptedFadeStartsFromTheCurrentPoseAndPlayCutsAtOnce) {
+    std::vector<std::string> log;
+    struct Named : StateMachineBehaviour {
+        std::string name;
+        std::vector<std::string>* log = nullptr;
+        void OnStateEnter(Animator*, const AnimatorStateInfo&, int) override { log->push_back("+" + name); }
+        void OnStateExit(Animator*, const AnimatorStateInfo&, int) override { log->push_back("-" + name); }
+    };
+    auto c = std::make_shared<AnimatorController>();
+    AnimatorLayer& base = c->AddLayer("Base");
+    const char* names[] = {"A", "B", "C"};
+    const float yaw[] = {0, 90, -60};
+    for (int i = 0; i < 3; ++i) {
+        base.AddState(names[i], Motion::Clip(Hold(names[i], yaw[i])));
+        Named n;
+        n.name = names[i];
+        n.log = &log;
+        base.states[i].AddBehaviour(n);
+    }
+    anim->SetController(c);
+    Frames(2);
+    anim->CrossFadeInFixedTime("B", 0.5f);
+    Frames(16);  // a little over halfway to B
+    float before = Yaw(b0);
+    EXPECT_GT(before, 30);
+    anim->CrossFadeInFixedTime("C", 0.5f);
+    Frames(1);
+    EXPECT_NEAR(Yaw(b0), before, 12.0f);  // one frame of the new fade, from where it was
+    Seconds(0.6f);
+    EXPECT_NEAR(Yaw(b0), -60, 0.5f);
+    EXPECT_EQ(log, (std::vector<std::string>{"+A", "+B", "-A", "+C", "-B"}));
+
+    anim->Play("A");
+    EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("C"));  // applied at the next update
+    Frames(1);
+    EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("A"));
+    EXPECT_FALSE(anim->IsInTransition(0));
+    EXPECT_NEAR(Yaw(b0), 0, 0.5f);
+    EXPECT_EQ(log.back(), "+A");
+}
+
 TEST_F(AnimatorTest, SelectKeepsItsChoiceWhileVisible) {
     auto c = std::make_shared<AnimatorController>();
     c->AddFloat("Speed").AddFloat("IdleType");

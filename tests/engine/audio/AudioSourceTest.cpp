@@ -232,6 +232,22 @@ TEST_F(LoopbackTest, MixFollowsPlayMuteVolumeAndStop) {
     EXPECT_LE(Peak(800), kSilence);
 }
 
+class AudioListenerTest : public testing_support::EngineTest {};
+
+TEST_F(AudioListenerTest, OneListenerIsUsedAndASecondIsReported) {
+    EXPECT_EQ(AudioListener::Current(), nullptr);
+    auto* first = GameObject::Create("camera")->AddComponent<AudioListener>();
+    testing_support::LogCapture log;
+    auto* second = GameObject::Create("other camera")->AddComponent<AudioListener>();
+    EXPECT_EQ(AudioListener::Current(), first);
+    EXPECT_TRUE(log.Contains("more than one AudioListener"));
+    first->SetEnabled(false);
+    EXPECT_EQ(AudioListener::Current(), second);
+    Object::Destroy(second->gameObject);
+    Frames(1);
+    EXPECT_EQ(AudioListener::Current(), nullptr);
+}
+
 TEST(AudioClipTest, CreateDescribesAndRejects) {
     auto clip = AudioClip::Create("s", 2, 22050, std::vector<int16_t>(22050 * 2 * 3));
     ASSERT_TRUE(clip);

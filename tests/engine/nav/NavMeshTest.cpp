@@ -107,6 +107,24 @@ TEST_F(NavMeshTest, LayerMaskChoosesWhatIsBaked) {
     EXPECT_TRUE(logs.Contains("no geometry"));
 }
 
+TEST_F(NavMeshTest, BakesATriangleListWithNoColliders) {
+    // A 10 m square wound clockwise seen from above, placed 2 m up by its matrix.
+    GameObject* go = GameObject::Create("ground");
+    auto* s = go->AddComponent<NavMeshSurface>();
+    NavMeshBuildSource src;
+    src.vertices = {{-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}};
+    src.triangles = {0, 1, 2, 0, 2, 3};
+    src.transform = Matrix4x4::Translate(Vector3(0, 2, 0));
+    s->sources.push_back(src);
+    ASSERT_TRUE(s->BuildNavMesh());
+    NavMeshHit hit;
+    ASSERT_TRUE(NavMesh::SamplePosition(Vector3(1, 2.5f, 1), hit, 1));
+    EXPECT_NEAR(hit.position.y, 2.0f, 0.2f);
+    s->RemoveData();
+    EXPECT_FALSE(s->hasData());
+    EXPECT_FALSE(NavMesh::SamplePosition(Vector3(1, 2.5f, 1), hit, 1));
+}
+
 TEST_F(NavMeshTest, AgentsWalkAroundTheWallToTheirDestinations) {
     ASSERT_TRUE(Level()->BuildNavMesh());
     NavMeshAgent* a = Agent("a", Vector3(-5, 0, -5));

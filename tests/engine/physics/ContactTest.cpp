@@ -83,6 +83,27 @@ TEST_F(ContactTest, EnablingATriggerOverABodyEntersAndDisablingExitsWithNoStaleS
     EXPECT_EQ(Count(log, "zone.TriggerEnter:ball"), 1);
 }
 
+TEST_F(ContactTest, TriggerOnAMovingBodySensesStaticGeometryAndPushesNothing) {
+    GameObject* wall = Box("wall", Vector3(3, 0, 0), Vector3(0.2f, 2, 2));
+    Rec(wall);
+    Rigidbody* body = Mover("body", Vector3(0, 0, 0), Vector3());
+    Recorder* bodyRec = Rec(body->gameObject);
+    GameObject* sensor = GameObject::Create("sensor", body->transform);
+    auto* reach = sensor->AddComponent<SphereCollider>();
+    reach->radius = 1.5f;
+    reach->isTrigger = true;
+    Rec(sensor);
+    Steps(1);
+    EXPECT_EQ(reach->attachedRigidbody(), body);
+    body->SetVelocity(Vector3(2, 0, 0));
+    Steps(45);  // 1.8 m: the sensor (1.5 m) reaches the wall, the body (0.25 m) does not
+    EXPECT_EQ(Count(log, "sensor.TriggerEnter:wall"), 1);
+    EXPECT_EQ(Count(log, "body.TriggerEnter:wall"), 1);  // the body's object hears its trigger too
+    EXPECT_EQ(Count(log, "wall.TriggerEnter:sensor"), 1);
+    EXPECT_TRUE(bodyRec->collisions.empty());
+    EXPECT_NEAR(body->velocity().x, 2.0f, 1e-3f);  // the trigger pushed nothing
+}
+
 TEST_F(ContactTest, TeleportingABodyIntoATriggerEnters) {
     GameObject* zone = Box("zone", Vector3(10, 0, 0), Vector3(2, 2, 2), true);
     Rec(zone);

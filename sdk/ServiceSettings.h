@@ -91,7 +91,7 @@ struct MessagingSettings {
     std::string permission = "granted";  // "granted", "denied" (the task faults) or "never"
     double permissionLatency = 0.5;
     double tokenLatency = 1.0;              // after the first handler is registered
-    std::string token;                      // empty: a random token per run
+    std::string token;                      // empty: one made up from the seed
     std::vector<MessageSettings> messages;  // delivered once each
     bool operator==(const MessagingSettings&) const = default;
 };
@@ -99,7 +99,7 @@ struct MessagingSettings {
 // ---- attribution ----
 struct AttributionSettings {
     bool started = false;       // the SDK counts as started: events are sent at once, else held until StartSDK
-    std::string attributionId;  // empty: a random id per run
+    std::string attributionId;  // empty: one made up from the seed
     bool operator==(const AttributionSettings&) const = default;
 };
 
@@ -126,7 +126,7 @@ struct DeviceSettings {
     std::string operatingSystemFamily = "Other";
     std::string model, language, gpuName, gpuVendor, gpuVersion;
     int memoryMB = 0;
-    std::string deviceId, advertisingId;  // empty: random ids per run
+    std::string deviceId, advertisingId;  // empty: made up from the seed
     double advertisingIdLatency = 0.2;
     bool operator==(const DeviceSettings&) const = default;
 };

@@ -70,9 +70,10 @@ public:
     static void Use(std::shared_ptr<LocalNotifications> service);
     static void Use(std::shared_ptr<DeviceService> service);
 
-    // ---- settings (any thread) ----
-    static ServiceSettings Settings();  // the settings in force
-    // Writes services.json atomically and applies it at once. False when it could not be written (it still applies).
+    // ---- settings ----
+    static ServiceSettings Settings();  // the settings in force (any thread)
+    // Writes services.json atomically and applies it at once (main thread: it sets the platform profile). False
+    // when it could not be written (it still applies).
     static bool SaveSettings(const ServiceSettings& settings);
     static std::string SettingsPath();
     static std::string LogPath();

@@ -121,9 +121,11 @@ struct NotificationSettings {
 struct DeviceSettings {
     bool online = true;
     std::string networkType = "wifi";  // "wifi" (local area network) or "carrier" while online
-    std::string platform = "android";  // "android", "iphone" or "linux": which platform the game believes it is on
-    std::string operatingSystem = "Android OS 13 / API-33";
-    std::string operatingSystemFamily = "Other";
+    // Which platform the game believes it is on while the services run: "android", "iphone" or "linux"; empty
+    // leaves the engine's own. The game picks its platform keys and platform-only behaviour by it.
+    std::string platform;
+    std::string operatingSystem;        // e.g. "Android OS 13 / API-33" or "iOS 15.0.0"
+    std::string operatingSystemFamily;  // e.g. "Other"; empty: "Linux"
     std::string model, language, gpuName, gpuVendor, gpuVersion;
     int memoryMB = 0;
     std::string deviceId, advertisingId;  // empty: made up from the seed

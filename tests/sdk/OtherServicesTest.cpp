@@ -182,19 +182,25 @@ TEST_F(DeviceTest, SettingsValuesOrTheMachine) {
     EXPECT_EQ(d.DeviceModel(), "Pixel Local");
     EXPECT_EQ(d.SystemMemorySize(), 3072);
     EXPECT_EQ(d.SystemLanguage(), "fr");
-    EXPECT_EQ(d.OperatingSystem(), "Android OS 13 / API-33");
+    EXPECT_EQ(d.OperatingSystem(), engine::DeviceInfo::OperatingSystem());  // not set: the machine's
+    EXPECT_EQ(d.OperatingSystemFamily(), "Linux");
     EXPECT_EQ(d.InternetReachability(), NetworkReachability::ReachableViaCarrierDataNetwork);
     EXPECT_EQ(d.GraphicsDeviceName(), "Local GPU 3000");
     EXPECT_EQ(d.GraphicsDeviceVendor(), engine::SystemInfo::graphicsDeviceVendor());
     Services::Stop();
     settings.device.model.clear();
     settings.device.online = false;
+    settings.device.operatingSystem = "iOS 15.0.0";
+    settings.device.platform = "android";
     StartServices();
+    EXPECT_EQ(Services::Device().OperatingSystem(), "iOS 15.0.0");
+    EXPECT_EQ(engine::Application::platform, engine::RuntimePlatform::Android);
     EXPECT_EQ(Services::Device().DeviceModel(), engine::DeviceInfo::DeviceModel());
     EXPECT_EQ(Services::Device().InternetReachability(), NetworkReachability::NotReachable);
     EXPECT_FALSE(engine::DeviceInfo::InternetReachable());  // web requests see the same network
     Services::Stop();
     EXPECT_FALSE(engine::DeviceInfo::ReachabilityOverride().has_value());
+    EXPECT_EQ(engine::Application::platform, engine::RuntimePlatform::LinuxPlayer);
 }
 
 TEST_F(DeviceTest, AdvertisingIdAnswersOnTheMainThreadAndStaysOutOfLogs) {

@@ -68,6 +68,7 @@ TEST_F(SettingsFileTest, MissingFileIsCreatedWithTheDefaults) {
     EXPECT_TRUE(onDisk == ServiceSettings());
     EXPECT_TRUE(Services::Settings() == ServiceSettings());
     EXPECT_EQ(ReadFile("remote_config.json"), "{}\n");
+    EXPECT_EQ(engine::Application::platform, engine::RuntimePlatform::LinuxPlayer);  // the engine's own
 }
 
 TEST_F(SettingsFileTest, SavedSettingsSurviveARestart) {

@@ -43,7 +43,7 @@ struct QualitySettings {
     static inline ShadowQuality shadows = ShadowQuality::All;
     static inline int antiAliasing = 0;   // MSAA samples: 0 off, 2, 4, 8; 1 means on (4 samples)
     static inline float shadowDistance = 40.0f;  // world units from the camera that get shadows
-    static inline int shadowResolution = 2048;   // shadow map size, texels
+    static inline int shadowResolution = 1024;   // shadow map size, texels
 
     static int GetQualityLevel() { return level_; }
     static void SetQualityLevel(int level, bool applyExpensiveChanges = true);  // clamped to 0..3

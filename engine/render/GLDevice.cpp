@@ -63,11 +63,11 @@ GLuint Link(const char* vs, const char* fs, std::string& err) {
 
 struct LitProgram {
     GLuint id = 0;
-    GLint model, viewProj, normalMat, lightVP, uvst, normalBias, tex, shadowMap, color, emission, rimColor, mat,
-        lightDir, lightColor, sky, ground, camPos, fogColor, fog, shadow;
+    GLint viewProj, lightVP, uvst, normalBias, tex, shadowMap, color, emission, rimColor, mat, lightDir, lightColor,
+        sky, ground, camPos, fogColor, fog, shadow;
     void Find() {
         auto u = [&](const char* n) { return glGetUniformLocation(id, n); };
-        model = u("uModel"), viewProj = u("uViewProj"), normalMat = u("uNormalMat"), lightVP = u("uLightVP");
+        viewProj = u("uViewProj"), lightVP = u("uLightVP");
         uvst = u("uUVST"), normalBias = u("uNormalBias"), tex = u("uTex"), shadowMap = u("uShadowMap");
         color = u("uColor"), emission = u("uEmission"), rimColor = u("uRimColor"), mat = u("uMat");
         lightDir = u("uLightDir"), lightColor = u("uLightColor"), sky = u("uSky"), ground = u("uGround");
@@ -89,6 +89,16 @@ struct GpuTarget {
     int w = 0, h = 0;
 };
 
+constexpr int kInstanceFloats = 16 + 9;  // model matrix, normal matrix
+
+// A run of draws of one mesh (and material): one instanced call over instances [first, first + count).
+struct Group {
+    const Mesh* mesh;
+    const Material* material;
+    bool receive;
+    uint32_t first, count;
+};
+
 class GLDevice;
 GLDevice* g_gl = nullptr;
 SDL_Window* g_window = nullptr;
@@ -102,7 +112,7 @@ public:
         if (!(lit_.id = Link(shaders::kLitVertex, shaders::kLitFragment, err))) return false;
         lit_.Find();
         if (!(depth_ = Link(shaders::kDepthVertex, shaders::kDepthFragment, err))) return false;
-        depthModel_ = glGetUniformLocation(depth_, "uModel");
+        glGenBuffers(1, &instVbo_);
         depthViewProj_ = glGetUniformLocation(depth_, "uViewProj");
         if (!(ui_ = Link(shaders::k2DVertex, shaders::k2DFragment, err))) return false;
         uiScreen_ = glGetUniformLocation(ui_, "uScreen");
@@ -149,6 +159,7 @@ public:
         glDeleteVertexArrays(1, &uiVao_);
         glDeleteBuffers(1, &uiVbo_);
         glDeleteBuffers(1, &uiIbo_);
+        glDeleteBuffers(1, &instVbo_);
     }
 
     bool IsNull() const override { return false; }
@@ -195,18 +206,31 @@ public:
             sceneSamples_ = samples;
             if (samples > 0) EnsureTarget(resolve_, sw, sh, 0, resolveSamples_);
         }
+        sceneCleared_ = false;
+        screenDrawn_ = false;
+    }
+
+    // The screen is cleared only when nothing covers it: the scaled scene's blit or a camera's own clear does.
+    void ClearScreenOnce() {
+        if (screenDrawn_) return;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, w, h);
+        glViewport(0, 0, screenW_, screenH_);
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        sceneCleared_ = false;
+        screenDrawn_ = true;
     }
 
     void RenderView(const ViewState& v, const std::vector<DrawCall>& opaque, const std::vector<DrawCall>& transparent,
                     const std::vector<DrawCall>& casters) override {
+        inst_.clear();
+        BuildGroups(casters, casterGroups_, true);
+        BuildGroups(opaque, opaqueGroups_, false);
+        BuildGroups(transparent, transparentGroups_, false);
+        glBindBuffer(GL_ARRAY_BUFFER, instVbo_);
+        glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(inst_.size() * 4), inst_.data(), GL_STREAM_DRAW);
         float texel = 0;
-        if (v.shadowMode > 0) texel = RenderShadowMap(v, casters);
+        if (v.shadowMode > 0) texel = RenderShadowMap(v);
 
         // Bind the view's target.
         Rect r = v.pixelRect;
@@ -225,6 +249,7 @@ public:
                 sceneCleared_ = true;
             }
         } else {
+            ClearScreenOnce();
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
         }
         GLint x = (GLint)std::lround(r.x), y = (GLint)std::lround(r.y);
@@ -274,19 +299,22 @@ public:
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
         lastMat_ = nullptr;
-        for (const DrawCall& d : opaque) Draw(d);
+        for (const Group& g : opaqueGroups_) Draw(g);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         lastMat_ = nullptr;
-        for (const DrawCall& d : transparent) Draw(d);
+        for (const Group& g : transparentGroups_) Draw(g);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         glBindVertexArray(0);
     }
 
     void EndScene() override {
-        if (!useScene_) return;
+        if (!useScene_ || !sceneCleared_) {
+            ClearScreenOnce();  // no camera drew into the scaled scene: nothing to resolve
+            return;
+        }
         int sw = scene_.w, sh = scene_.h;
         GLuint src = scene_.fbo;
         if (samples_ > 0) {
@@ -300,6 +328,7 @@ public:
         glBlitFramebuffer(0, 0, sw, sh, 0, 0, screenW_, screenH_, GL_COLOR_BUFFER_BIT,
                           sw == screenW_ && sh == screenH_ ? GL_NEAREST : GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        screenDrawn_ = true;
     }
 
     void Draw2D(const std::vector<Vertex2D>& verts, const std::vector<uint32_t>& idx,
@@ -418,6 +447,11 @@ private:
             glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 48, (void*)12);
             glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 48, (void*)24);
             glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 48, (void*)32);
+            // Model and normal matrices come per instance from the frame's instance buffer (pointers set per draw).
+            for (int i = 0; i < 7; ++i) {
+                glEnableVertexAttribArray(4 + i);
+                glVertexAttribDivisor(4 + i, 1);
+            }
         } else {
             glBindVertexArray(g.vao);
             glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -490,29 +524,57 @@ private:
         }
     }
 
-    void Draw(const DrawCall& d) {
-        if (d.material != lastMat_) {
-            SetMaterial(*d.material);
-            lastMat_ = d.material;
+    // Consecutive draws of one mesh (and material) become one instanced draw.
+    void BuildGroups(const std::vector<DrawCall>& list, std::vector<Group>& out, bool meshOnly) {
+        out.clear();
+        for (const DrawCall& d : list) {
+            uint32_t index = (uint32_t)(inst_.size() / kInstanceFloats);
+            inst_.insert(inst_.end(), d.model.data(), d.model.data() + 16);
+            // Normals go through the inverse transpose, so non-uniform scales keep them perpendicular.
+            Matrix4x4 nm = d.model.inverse().transpose();
+            for (int c = 0; c < 3; ++c)
+                for (int r = 0; r < 3; ++r) inst_.push_back(nm.m[c][r]);
+            if (!out.empty()) {
+                Group& g = out.back();
+                if (g.mesh == d.mesh && (meshOnly || (g.material == d.material && g.receive == d.receiveShadows))) {
+                    ++g.count;
+                    continue;
+                }
+            }
+            out.push_back({d.mesh, d.material, d.receiveShadows, index, 1});
         }
-        GpuMesh& g = Upload(d.mesh);
-        if (!g.count) return;
-        glUniformMatrix4fv(lit_.model, 1, GL_FALSE, d.model.data());
-        Matrix4x4 nm = d.model.inverse().transpose();
-        float n3[9] = {nm.m[0][0], nm.m[0][1], nm.m[0][2], nm.m[1][0], nm.m[1][1],
-                       nm.m[1][2], nm.m[2][0], nm.m[2][1], nm.m[2][2]};
-        glUniformMatrix3fv(lit_.normalMat, 1, GL_FALSE, n3);
-        float sh[4] = {d.receiveShadows ? shadowUniform_[0] : 0.0f, shadowUniform_[1], shadowUniform_[2],
-                       shadowUniform_[3]};
+    }
+
+    // Binds the mesh and points the instance attributes at the group's matrices.
+    GLsizei BindGroup(const Group& g) {
+        GpuMesh& m = Upload(g.mesh);
+        if (!m.count) return 0;
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instVbo_);
+        const uintptr_t stride = kInstanceFloats * 4, base = g.first * stride;
+        for (int i = 0; i < 4; ++i)
+            glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, (GLsizei)stride, (void*)(base + i * 16));
+        for (int i = 0; i < 3; ++i)
+            glVertexAttribPointer(8 + i, 3, GL_FLOAT, GL_FALSE, (GLsizei)stride, (void*)(base + 64 + i * 12));
+        return m.count;
+    }
+
+    void Draw(const Group& g) {
+        if (g.material != lastMat_) {
+            SetMaterial(*g.material);
+            lastMat_ = g.material;
+        }
+        float sh[4] = {g.receive ? shadowUniform_[0] : 0.0f, shadowUniform_[1], shadowUniform_[2], shadowUniform_[3]};
         glUniform4fv(lit_.shadow, 1, sh);
-        glBindVertexArray(g.vao);
-        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+        GLsizei count = BindGroup(g);
+        if (!count) return;
+        glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, (GLsizei)g.count);
         ++drawCalls;
-        triangles += g.count / 3;
+        triangles += count / 3 * (int)g.count;
     }
 
     // Answers the world size of one shadow texel (for the normal offset).
-    float RenderShadowMap(const ViewState& v, const std::vector<DrawCall>& casters) {
+    float RenderShadowMap(const ViewState& v) {
         int res = v.shadowResolution;
         if (shadowRes_ != res) {
             if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
@@ -545,12 +607,10 @@ private:
         glPolygonOffset(1.5f, 2.0f);
         glUseProgram(depth_);
         glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, v.lightViewProj.data());
-        for (const DrawCall& d : casters) {
-            GpuMesh& g = Upload(d.mesh);
-            if (!g.count) continue;
-            glUniformMatrix4fv(depthModel_, 1, GL_FALSE, d.model.data());
-            glBindVertexArray(g.vao);
-            glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+        for (const Group& g : casterGroups_) {
+            GLsizei count = BindGroup(g);
+            if (!count) continue;
+            glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, (GLsizei)g.count);
             ++drawCalls;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
@@ -565,7 +625,10 @@ private:
 
     LitProgram lit_;
     GLuint depth_ = 0, ui_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
-    GLint depthModel_ = -1, depthViewProj_ = -1, uiScreen_ = -1;
+    GLint depthViewProj_ = -1, uiScreen_ = -1;
+    GLuint instVbo_ = 0;
+    std::vector<Group> casterGroups_, opaqueGroups_, transparentGroups_;
+    std::vector<float> inst_;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowRes_ = 0;
     float shadowDepthRange_ = 1;
@@ -575,7 +638,7 @@ private:
     std::unordered_map<const void*, GpuTarget> targets_;
     GpuTarget scene_, resolve_;
     int sceneSamples_ = 0, resolveSamples_ = 0;
-    bool useScene_ = false, sceneCleared_ = false;
+    bool useScene_ = false, sceneCleared_ = false, screenDrawn_ = false;
     int screenW_ = 0, screenH_ = 0, samples_ = 0;
     float scale_ = 1;
     const Material* lastMat_ = nullptr;

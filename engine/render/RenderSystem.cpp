@@ -411,7 +411,10 @@ void CollectDraws(const Camera& cam, const ViewState& v, FrameLists& lists) {
                    r->receiveShadows && mat.receiveShadows};
         (mat.blendMode == BlendMode::Transparent ? lists.transparent : lists.opaque).push_back(d);
     }
-    // Opaque: by queue, then material, then mesh (fewer state changes); transparent: order, then back to front.
+    // Casters by mesh, opaque by queue, material, mesh: runs of one mesh draw as one instanced call.
+    // Transparent: sorting order, then back to front.
+    std::sort(lists.casters.begin(), lists.casters.end(),
+              [](const DrawCall& a, const DrawCall& b) { return a.mesh < b.mesh; });
     std::sort(lists.opaque.begin(), lists.opaque.end(), [](const DrawCall& a, const DrawCall& b) {
         if (a.material->renderQueue != b.material->renderQueue)
             return a.material->renderQueue < b.material->renderQueue;

@@ -8,9 +8,9 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
+layout(location = 4) in mat4 aModel;       // per instance
+layout(location = 8) in mat3 aNormalMat;   // per instance: inverse transpose of the model's 3 x 3
 uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
 uniform mat4 uLightVP;
 uniform vec4 uUVST;
 uniform float uNormalBias;
@@ -20,11 +20,11 @@ out vec2 vUV;
 out vec4 vColor;
 out vec4 vShadow;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    vec4 w = aModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = normalize(uNormalMat * aNormal);
+    vNormal = normalize(aNormalMat * aNormal);
     vUV = aUV * uUVST.xy + uUVST.zw;
-    vColor = aColor;
+    vColor = vec4(pow(aColor.rgb, vec3(2.2)), aColor.a);  // sRGB vertex colours, linearised once per vertex
     vShadow = uLightVP * vec4(w.xyz + vNormal * uNormalBias, 1.0);
     gl_Position = uViewProj * w;
 }
@@ -52,7 +52,6 @@ uniform vec4 uFog;          // start, end, density, on
 uniform vec4 uShadow;       // mode (0, 1, 2), strength, depth bias, texel size
 out vec4 fragColor;
 
-vec3 toLinear(vec3 c) { return pow(c, vec3(2.2)); }
 vec3 toSrgb(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
 
 float shadowVisibility() {
@@ -61,17 +60,18 @@ float shadowVisibility() {
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float ref = p.z - uShadow.z;
     if (uShadow.x < 1.5) return texture(uShadowMap, vec3(p.xy, ref));
-    // Soft: a 3 x 3 filtered kernel (each tap already blends 2 x 2 texels).
-    float sum = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadow.w * 1.25, ref));
-    return sum / 9.0;
+    // Soft: four filtered taps around the point (each already blends 2 x 2 texels): a 4 x 4 texel footprint.
+    vec2 o = vec2(uShadow.w);
+    float sum = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), ref));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), ref));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), ref));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), ref));
+    return sum * 0.25;
 }
 
 void main() {
     vec4 tex = texture(uTex, vUV);
-    vec4 base = uColor * tex * vec4(toLinear(vColor.rgb), vColor.a);
+    vec4 base = uColor * tex * vColor;
     if (base.a < uMat.z) discard;
     vec3 col = base.rgb;
     if (uMat.w > 0.5) {
@@ -86,7 +86,8 @@ void main() {
         float shade = mix(1.0, vis, uShadow.y);
         vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
         vec3 v = normalize(uCamPos - vWorld);
-        float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uMat.y;
+        float r = 1.0 - max(dot(n, v), 0.0);
+        float rim = r * r * r * uMat.y;
         col = base.rgb * (ambient + uLightColor * diffuse * shade) + uRimColor * rim * (0.35 + 0.65 * shade) * 0.6;
     }
     col += uEmission;
@@ -101,9 +102,9 @@ void main() {
 
 inline const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPos;
-uniform mat4 uModel;
+layout(location = 4) in mat4 aModel;
 uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * (uModel * vec4(aPos, 1.0)); }
+void main() { gl_Position = uViewProj * (aModel * vec4(aPos, 1.0)); }
 )";
 
 inline const char* kDepthFragment = R"(

@@ -81,7 +81,8 @@ Routine GameUIManager::LoadGameData() {
     user->SetVersionCurrent(build);
     FirebaseHelper::SetUser("VersionCurrent", std::to_string(user->VersionCurrent()));
 
-    co_await FirebaseHelper::DoFetchRemoteData(&GameUIManager::OnFetchRemote, 12, 2.5f);
+    Routine fetch = FirebaseHelper::DoFetchRemoteData(&GameUIManager::OnFetchRemote, 12, 2.5f);
+    co_await std::move(fetch);
     Log::Info("loadGameIn: Firebase DoFetchRemoteData: " + std::to_string(ElapsedSeconds()) + "s");
 
     AdsManager::SetDefaultNetwork(config->adNetWork);
@@ -226,7 +227,8 @@ void GameUIManager::LoadFailed() {
 
 Routine GameUIManager::LoadLobby() {
     bool ok = false;
-    co_await SceneHelper::DoLoadScene("2_Idle", [&ok](bool r) { ok = r; });
+    Routine load = SceneHelper::DoLoadScene("2_Idle", [&ok](bool r) { ok = r; });
+    co_await std::move(load);
     if (!ok) {
         LoadFailed();
         co_return;
@@ -298,7 +300,8 @@ Routine GameUIManager::LoadUpgradeRoom() {
     UIMainScreen::Hide();
     if (upgradeScreen) upgradeScreen->SetActive(true);
     bool ok = false;
-    co_await SceneHelper::DoLoadScene("99_UpgradeRoom", [&ok](bool r) { ok = r; });
+    Routine load = SceneHelper::DoLoadScene("99_UpgradeRoom", [&ok](bool r) { ok = r; });
+    co_await std::move(load);
     if (!ok) {
         if (upgradeScreen) upgradeScreen->SetActive(false);
         LoadFailed();

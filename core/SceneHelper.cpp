@@ -54,7 +54,8 @@ Routine SceneHelper::DoLoadScene(std::string sceneName, std::function<void(bool)
         if (callback) callback(false);
         co_return;
     }
-    co_await h->LoadScene(std::move(sceneName), std::move(callback));
+    Routine load = h->LoadScene(std::move(sceneName), std::move(callback));
+    co_await std::move(load);
 }
 
 Routine SceneHelper::LoadScene(std::string sceneName, std::function<void(bool)> callback) {
@@ -146,7 +147,8 @@ void LoadGameContent::PrepairDataToPlay(std::shared_ptr<SceneData> scene) {
 Routine LoadGameContent::Guarded(std::shared_ptr<SceneData> scene) {
     std::string error;
     try {
-        co_await DoPrepairDataToPlay(std::move(scene));
+        Routine prepare = DoPrepairDataToPlay(std::move(scene));
+        co_await std::move(prepare);
     } catch (const std::exception& e) {
         error = e.what();
         if (error.empty()) error = "unknown error";
@@ -174,19 +176,21 @@ Routine LoadGameContent::DoPrepairDataToPlay(std::shared_ptr<SceneData> scene) {
         Fail();
         co_return;
     }
-    auto loading = std::make_shared<bool>(true);
-    auto result = std::make_shared<bool>(false);
+    loadingMark_ = true;
+    loadResult_ = false;
+    std::function<void(bool)> onLoaded = [this](bool ok) {
+        loadingMark_ = false;
+        loadResult_ = ok;
+    };
     // Run inline to its end, so a load can never be given up while it still runs.
-    co_await SceneHelper::DoLoadScene(scene->id, [loading, result](bool ok) {
-        *loading = false;
-        *result = ok;
-    });
+    Routine load = SceneHelper::DoLoadScene(scene->id, onLoaded);
+    co_await std::move(load);
     float waited = 0;
-    while (*loading && waited < 3.0f) {
+    while (loadingMark_ && waited < 3.0f) {
         waited += Time::deltaTime;
         co_await nullptr;
     }
-    if (*loading || !*result) {
+    if (loadingMark_ || !loadResult_) {
         Fail();
         co_return;
     }

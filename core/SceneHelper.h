@@ -50,5 +50,7 @@ private:
     engine::Routine Guarded(std::shared_ptr<SceneData> scene);
     engine::Routine DoPrepairDataToPlay(std::shared_ptr<SceneData> scene);
     static void Fail();
+    bool loadingMark_ = false;
+    bool loadResult_ = false;
     static inline engine::Ref<LoadGameContent> instance_;
 };

@@ -205,14 +205,16 @@ engine::Routine FileExtend::DOGetRes(Result<T> result, std::string fileName) {
 template <class T>
 engine::Routine FileExtend::DOLoad(Result<T> result, std::string url, std::string fileName) {
     if constexpr (std::is_same_v<T, Bytes>) {
-        co_await DOLoadBytes(
+        engine::Routine load = DOLoadBytes(
             [&](Bytes bytes, FileStatus status) {
                 if (result)
                     result(status == FileStatus::Success ? std::make_shared<Bytes>(std::move(bytes)) : nullptr, status);
             },
             url, fileName, true);
+        co_await std::move(load);
     } else if constexpr (std::is_same_v<T, engine::AudioClip>) {
-        co_await DOLoadAudioClip(result, url, fileName, true);
+        engine::Routine load = DOLoadAudioClip(result, url, fileName, true);
+        co_await std::move(load);
     } else {
         if (result) result(nullptr, FileStatus::Fail);
     }
@@ -228,17 +230,19 @@ engine::Routine FileExtend::DOGet(Result<T> result, std::string fileName, std::s
     std::string path = FileNameToPath(fileName);
     if (!engine::AtomicFile::Exists(path)) {
         engine::Log::Info("DOGet: fileName is not exit -> download", "[FileHelper]");
-        co_await DODownload(
+        engine::Routine download = DODownload(
             [&](std::string reported, FileStatus status) {
                 path = reported;
                 if (reported.empty() && result) result(nullptr, status);
             },
             fileName, url, 10);
+        co_await std::move(download);
     } else {
         engine::Log::Info("DOGet: " + fileName + " is exit -> load", "[FileHelper]");
     }
     if (path.empty() || !engine::AtomicFile::Exists(path)) co_return;
-    co_await DOLoad<T>(std::move(result), path, fileName);
+    engine::Routine load = DOLoad<T>(std::move(result), path, fileName);
+    co_await std::move(load);
 }
 
 template <class T>

@@ -36,7 +36,17 @@ void Resume(detail::RoutineState* s) {
     s->predicate = nullptr;
     s->operation.reset();
     s->resuming = true;
-    s->leaf.resume();
+    // Trampoline: when the resumed routine finishes, resume the one awaiting it, until one waits or the root ends.
+    std::coroutine_handle<> h = s->leaf;
+    while (h) {
+        h.resume();
+        std::coroutine_handle<> leaf = s->leaf;
+        if (!leaf || !leaf.done()) break;
+        std::coroutine_handle<> parent = Routine::Handle::from_address(leaf.address()).promise().continuation;
+        if (!parent) break;
+        s->leaf = parent;
+        h = parent;
+    }
     s->resuming = false;
     auto root = Routine::Handle::from_address(s->root.address());
     if (root.done()) {
@@ -124,16 +134,6 @@ void Routine::NestedAwaiter::await_resume() {
     std::exception_ptr e = child.h_.promise().exception;
     child = Routine();
     if (e) std::rethrow_exception(e);
-}
-
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
-    auto& p = h.promise();
-    if (p.continuation) {
-        if (p.state) p.state->leaf = p.continuation;
-        return p.continuation;
-    }
-    if (p.state) p.state->leaf = nullptr;
-    return std::noop_coroutine();
 }
 
 // ---- scheduler ----

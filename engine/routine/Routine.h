@@ -8,6 +8,11 @@
 //   }
 //   StartCoroutine(Blink());             // the body runs at once to its first wait
 //
+// With arguments that own resources, make the child a named local first:
+//   Routine load = Load(name, onDone);   // not: co_await Load(name, [..] {...});
+//   co_await std::move(load);
+// GCC 12 may destroy the temporaries of a co_await expression twice when the expression suspends.
+//
 // Waits: nullptr / NextFrame (next frame), WaitForSeconds (scaled), WaitForSecondsRealtime, WaitUntil,
 // WaitWhile, WaitForEndOfFrame, WaitForFixedUpdate, an AsyncOperation, a Coroutine handle, a Routine.
 #include <coroutine>
@@ -89,9 +94,11 @@ public:
     };
 
     struct NestedAwaiter;
+    // A finished routine stays suspended at its end; the scheduler then resumes its awaiting parent from its own
+    // loop, so a child's frame is never destroyed while code of that frame is still on the stack.
     struct FinalAwaiter {
         bool await_ready() const noexcept { return false; }
-        std::coroutine_handle<> await_suspend(Handle h) noexcept;
+        void await_suspend(Handle) noexcept {}
         void await_resume() const noexcept {}
     };
 

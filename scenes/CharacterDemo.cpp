@@ -110,16 +110,16 @@ void BuildCharacterDemo() {
         int layer;
     };
     const Pose poses[] = {
-        {"Character_0", 0, 0, 2, 0, nullptr, 0, 0},          // arms crossed
-        {"Character_1", 1, 0, 0, 0, nullptr, 0, 0},          // running
-        {"Character_2", 0, 0, 0, 1, "Victory", 0, 0},        // jumping jacks
-        {"Character_3", 0, 2, 0, 0, nullptr, 0, 0},          // caught on one leg
-        {"Character_4", 0, 0, 0, 0, "Victory", 0, 0},        // fist pump
-        {"Character_5", 0, 0, 0, 0, "Attack", 1.2f, 2},      // hammer swing
-        {"Character_6", 0, 0, 0, 4, "Victory", 0, 0},        // arms up
-        {"Character_7", 0, 0, 3, 0, nullptr, 0, 0},          // hands on hips
-        {"Character_8", 0, 0, 0, 6, "Victory", 0, 0},        // chicken dance
-        {"Character_9", 0, 0, 0, 0, "PullIdle", 0, 0},       // holding a rope
+        {"Character_0", 0, 0, 2, 0, nullptr, 0, 0},      // arms crossed
+        {"Character_1", 1, 0, 0, 0, nullptr, 0, 0},      // running
+        {"Character_2", 0, 0, 0, 1, "Victory", 0, 0},    // jumping jacks
+        {"Character_3", 0, 2, 0, 0, nullptr, 0, 0},      // caught on one leg
+        {"Character_4", 0, 0, 0, 0, "Victory", 0, 0},    // fist pump
+        {"Character_5", 0, 0, 0, 0, "Attack", 1.2f, 2},  // hammer swing
+        {"Character_6", 0, 0, 0, 4, "Victory", 0, 0},    // arms up
+        {"Character_7", 0, 0, 3, 0, nullptr, 0, 0},      // hands on hips
+        {"Character_8", 0, 0, 0, 6, "Victory", 0, 0},    // chicken dance
+        {"Character_9", 0, 0, 0, 0, "PullIdle", 0, 0},   // holding a rope
     };
     int count = (int)std::size(poses);
     for (int i = 0; i < count; ++i) {

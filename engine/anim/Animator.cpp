@@ -387,9 +387,12 @@ void Animator::Call(int layer, const StateRun& run, int which) {
     AnimatorStateInfo info = Info(layer, run);
     for (auto& b : list) {
         try {
-            if (which == 0) b->OnStateEnter(this, info, layer);
-            else if (which == 1) b->OnStateUpdate(this, info, layer);
-            else b->OnStateExit(this, info, layer);
+            if (which == 0)
+                b->OnStateEnter(this, info, layer);
+            else if (which == 1)
+                b->OnStateUpdate(this, info, layer);
+            else
+                b->OnStateExit(this, info, layer);
         } catch (const std::exception& ex) {
             Log::Error(std::string("exception in a state behaviour: ") + ex.what(), "[Animator]");
         }
@@ -521,12 +524,24 @@ void Animator::StepLayer(int index, float dt) {
                 float v = GetFloat(c.parameterHash);
                 bool ok = false;
                 switch (c.mode) {
-                    case ConditionMode::If: ok = v != 0; break;
-                    case ConditionMode::IfNot: ok = v == 0; break;
-                    case ConditionMode::Greater: ok = v > c.threshold; break;
-                    case ConditionMode::Less: ok = v < c.threshold; break;
-                    case ConditionMode::Equals: ok = std::fabs(v - c.threshold) < 1e-4f; break;
-                    case ConditionMode::NotEqual: ok = std::fabs(v - c.threshold) >= 1e-4f; break;
+                    case ConditionMode::If:
+                        ok = v != 0;
+                        break;
+                    case ConditionMode::IfNot:
+                        ok = v == 0;
+                        break;
+                    case ConditionMode::Greater:
+                        ok = v > c.threshold;
+                        break;
+                    case ConditionMode::Less:
+                        ok = v < c.threshold;
+                        break;
+                    case ConditionMode::Equals:
+                        ok = std::fabs(v - c.threshold) < 1e-4f;
+                        break;
+                    case ConditionMode::NotEqual:
+                        ok = std::fabs(v - c.threshold) >= 1e-4f;
+                        break;
                 }
                 if (!ok) return false;
             }

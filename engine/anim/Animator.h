@@ -47,7 +47,7 @@ public:
     // ---- set-up ----
     void SetController(ControllerRef controller);  // restarts every layer in its default state
     const ControllerRef& runtimeAnimatorController() const { return controller_; }
-    float speed = 1;  // playback speed of every layer
+    float speed = 1;                          // playback speed of every layer
     bool keepAnimatorStateOnDisable = false;  // else deactivating the object resets states and parameters
     bool enabled() const { return enabledSelf(); }
     void SetEnabled(bool value) { SetEnabledSelf(value); }

@@ -64,8 +64,7 @@ struct Motion {
     // motion is not visible or when its state is entered, so a value redrawn every frame never jitters.
     // With a fallback: when `parameter` <= 0 the child is fallbackOffset + round(fallback).
     static std::shared_ptr<const Motion> Select(std::string_view parameter, std::vector<ClipRef> children,
-                                                int offset = 0, std::string_view fallback = {},
-                                                int fallbackOffset = 0);
+                                                int offset = 0, std::string_view fallback = {}, int fallbackOffset = 0);
 
     float Length() const;  // seconds of the longest clip (a Blend's length is blended when played)
     bool Loops() const;    // true when the first clip loops
@@ -85,9 +84,9 @@ struct AnimatorTransition {
     int destination = -1;  // state index in the layer
     std::vector<AnimatorCondition> conditions;
     bool hasExitTime = false;
-    float exitTime = 1;          // normalised time of the source state
-    float duration = 0.1f;       // cross-fade, seconds (fixed time)
-    float offset = 0;            // normalised start time of the destination
+    float exitTime = 1;                // normalised time of the source state
+    float duration = 0.1f;             // cross-fade, seconds (fixed time)
+    float offset = 0;                  // normalised start time of the destination
     bool canTransitionToSelf = false;  // any-state transitions only
 
     AnimatorTransition& If(std::string_view p);     // bool true or trigger set (a trigger is consumed)

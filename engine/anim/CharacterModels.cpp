@@ -67,8 +67,8 @@ struct Body {
     }
     // A band of tube diameter `thickness` around the bone's Y axis; `depth` squashes it front to back.
     void Ring(int bone, Vector3 at, float radius, float thickness, Color c, Vector3 euler = {}, float depth = 1) {
-        Add(Primitives::Torus(0.5f, 0.25f * thickness / radius), bone, at,
-            {radius * 2, radius * 2, radius * 2 * depth}, c, euler);
+        Add(Primitives::Torus(0.5f, 0.25f * thickness / radius), bone, at, {radius * 2, radius * 2, radius * 2 * depth},
+            c, euler);
     }
 };
 
@@ -202,10 +202,10 @@ void Torso(Body& b, Color suit, Color trim) {
     b.Ball(I(B::Hips), {0, -0.02f, 0}, {0.38f, 0.24f, 0.27f}, suit);
     b.Ball(I(B::Spine), {0, 0.1f, 0}, {0.4f, 0.32f, 0.28f}, suit);
     b.Ball(I(B::Chest), {0, 0.11f, 0}, {0.46f, 0.38f, 0.3f}, suit);
-    b.Ball(I(B::Chest), {0, 0.2f, -0.01f}, {0.44f, 0.16f, 0.27f}, suit);  // shoulder line
-    b.Box(I(B::Chest), {0, 0.05f, 0.146f}, {0.022f, 0.3f, 0.012f}, trim);   // zip
-    b.Ring(I(B::Chest), {0, 0.255f, 0}, 0.095f, 0.05f, trim);                 // collar
-    b.Ring(I(B::Hips), {0, 0.07f, 0}, 0.188f, 0.035f, trim, {}, 0.72f);        // waistband
+    b.Ball(I(B::Chest), {0, 0.2f, -0.01f}, {0.44f, 0.16f, 0.27f}, suit);   // shoulder line
+    b.Box(I(B::Chest), {0, 0.05f, 0.146f}, {0.022f, 0.3f, 0.012f}, trim);  // zip
+    b.Ring(I(B::Chest), {0, 0.255f, 0}, 0.095f, 0.05f, trim);              // collar
+    b.Ring(I(B::Hips), {0, 0.07f, 0}, 0.188f, 0.035f, trim, {}, 0.72f);    // waistband
 }
 
 // The number patch: a white tag on the left chest with black digits.
@@ -316,7 +316,7 @@ MeshPtr PropMesh(const std::string& name) {
     } else if (name == "Prop_CandyTin") {
         p.Add(P::Cylinder, {0, 0.01f, 0}, {0.5f, 0.01f, 0.5f}, {0.78f, 0.62f, 0.2f});
         p.Add(P::Cylinder, {0, 0.025f, 0}, {0.42f, 0.01f, 0.42f}, {0.9f, 0.6f, 0.22f});  // the candy
-    } else if (name == "Prop_Rope") {  // 1 m along Z
+    } else if (name == "Prop_Rope") {                                                    // 1 m along Z
         for (int i = 0; i < 10; ++i)
             p.Add(P::Capsule, {0, 0.004f * (i % 2), -0.45f + 0.1f * i}, {0.05f, 0.06f, 0.05f},
                   Color(0.76f, 0.62f, 0.38f) * (i % 2 ? 1.0f : 0.9f), {90, 0, 0});
@@ -409,9 +409,9 @@ GameObject* BuildGuardModel(GuardMask mask) {
         Limbs(b, suit, trim, {0.1f, 0.1f, 0.11f}, boots);  // gloved hands
         int h = I(B::Head);
         b.Capsule(I(B::Neck), {0, 0.03f, 0}, 0.07f, 0.14f, suit);
-        b.Ball(h, {0, 0.2f, -0.01f}, {0.5f, 0.5f, 0.48f}, suit);      // hood
-        b.Ball(h, {0, 0.19f, 0.05f}, {0.42f, 0.44f, 0.38f}, maskColor);  // mask
-        b.Ring(I(B::Hips), {0, 0.05f, 0}, 0.19f, 0.05f, boots, {}, 0.74f);  // belt
+        b.Ball(h, {0, 0.2f, -0.01f}, {0.5f, 0.5f, 0.48f}, suit);                 // hood
+        b.Ball(h, {0, 0.19f, 0.05f}, {0.42f, 0.44f, 0.38f}, maskColor);          // mask
+        b.Ring(I(B::Hips), {0, 0.05f, 0}, 0.19f, 0.05f, boots, {}, 0.74f);       // belt
         b.Box(I(B::Hips), {0.12f, 0.02f, 0.17f}, {0.08f, 0.07f, 0.04f}, boots);  // pouch
         const float z = 0.245f;
         switch (mask) {
@@ -422,8 +422,8 @@ GameObject* BuildGuardModel(GuardMask mask) {
                 for (int i = 0; i < 3; ++i) {
                     float a = 120.0f * i;
                     float rad = a * Mathf::Deg2Rad;
-                    b.Box(h, {0.045f * std::sin(rad), 0.18f - 0.045f * std::cos(rad), z}, {0.16f, 0.022f, 0.02f},
-                          shape, {0, 0, a});
+                    b.Box(h, {0.045f * std::sin(rad), 0.18f - 0.045f * std::cos(rad), z}, {0.16f, 0.022f, 0.02f}, shape,
+                          {0, 0, a});
                 }
                 break;
             case GuardMask::Square:

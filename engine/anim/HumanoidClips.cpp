@@ -195,12 +195,13 @@ ClipRef Idle(int variant) {
 
 // Red-light freeze poses: each row holds one caught-mid-move pose, played with a tremble.
 struct Freeze {
-    float lThigh, rThigh, lKnee, rKnee;    // X
-    float lArmX, lArmZ, rArmX, rArmZ;      // shoulders
-    float lElbow, rElbow;                  // X
+    float lThigh, rThigh, lKnee, rKnee;  // X
+    float lArmX, lArmZ, rArmX, rArmZ;    // shoulders
+    float lElbow, rElbow;                // X
     float spineX, spineZ, headX, headY;
-    float hipsY;                           // metres, down is negative
+    float hipsY;  // metres, down is negative
 };
+// clang-format off
 constexpr Freeze kFreeze[HumanoidClipTimes::FreezePoses] = {
     {-35, 20, 30, 10, 30, -10, -35, 10, -30, -40, 8, 0, 0, 0, -0.02f},       // 1 mid-stride
     {-70, 0, 90, 5, -20, -80, -20, 80, -5, -5, 5, 8, 0, 20, 0},               // 2 on one leg, arms out
@@ -221,6 +222,7 @@ constexpr Freeze kFreeze[HumanoidClipTimes::FreezePoses] = {
     {-45, -5, 70, 20, -30, -45, 20, 45, -40, -20, 35, 0, -25, 0, -0.1f},      // 17 tiptoe sneak
     {0, 0, 0, 0, 0, -90, 0, 90, 0, 0, 0, 0, 0, 0, 0},                         // 18 T, stiff as a board
 };
+// clang-format on
 
 ClipRef FreezePose(int n) {
     const Freeze f = kFreeze[n - 1];
@@ -481,22 +483,29 @@ void HoldRope(Maker& m, float t, float lean, float pull) {
 }
 
 ClipRef PullIdle(bool left) {
-    return Cycle(left ? "PullIdleL" : "PullIdle", HumanoidClipTimes::PullIdle, true, 8,
-                 [](Maker& m, float t, float p) { HoldRope(m, t, 0.35f + 0.08f * S(p), 0.1f + 0.05f * S(p)); }, left);
+    return Cycle(
+        left ? "PullIdleL" : "PullIdle", HumanoidClipTimes::PullIdle, true, 8,
+        [](Maker& m, float t, float p) { HoldRope(m, t, 0.35f + 0.08f * S(p), 0.1f + 0.05f * S(p)); }, left);
 }
 
 ClipRef Pull(bool left) {
-    return Cycle(left ? "PullL" : "Pull", HumanoidClipTimes::Pull, false, 11, [](Maker& m, float t, float) {
-        float heave = Ramp(t, 0.0f, 0.4f) * (1 - Ramp(t, 0.6f, 1.1f));
-        HoldRope(m, t, 0.35f + 0.65f * heave, 0.1f + 0.9f * heave);
-    }, left);
+    return Cycle(
+        left ? "PullL" : "Pull", HumanoidClipTimes::Pull, false, 11,
+        [](Maker& m, float t, float) {
+            float heave = Ramp(t, 0.0f, 0.4f) * (1 - Ramp(t, 0.6f, 1.1f));
+            HoldRope(m, t, 0.35f + 0.65f * heave, 0.1f + 0.9f * heave);
+        },
+        left);
 }
 
 ClipRef PullAuto(bool left) {
-    return Cycle(left ? "PullAutoL" : "PullAuto", HumanoidClipTimes::PullAuto, true, 9, [](Maker& m, float t, float p) {
-        float heave = 0.5f - 0.5f * C(p);
-        HoldRope(m, t, 0.4f + 0.4f * heave, 0.2f + 0.6f * heave);
-    }, left);
+    return Cycle(
+        left ? "PullAutoL" : "PullAuto", HumanoidClipTimes::PullAuto, true, 9,
+        [](Maker& m, float t, float p) {
+            float heave = 0.5f - 0.5f * C(p);
+            HoldRope(m, t, 0.4f + 0.4f * heave, 0.2f + 0.6f * heave);
+        },
+        left);
 }
 
 // ---- weapon layers: upper body only ----
@@ -539,7 +548,7 @@ ClipRef MeleeHold() {
 ClipRef MeleeAttack() {
     Maker m{std::make_shared<AnimationClip>("MeleeAttack", HumanoidClipTimes::MeleeAttack, false)};
     MeleeArms(m, 0, 0, 0);
-    MeleeArms(m, 0.15f, 1.0f, 0.6f);                     // wound up above the head
+    MeleeArms(m, 0.15f, 1.0f, 0.6f);                          // wound up above the head
     MeleeArms(m, HumanoidClipTimes::MeleeHit, -0.2f, -0.8f);  // struck down and across
     MeleeArms(m, 0.42f, -0.3f, -0.9f);
     MeleeArms(m, HumanoidClipTimes::MeleeAttack, 0, 0);
@@ -563,9 +572,9 @@ ClipRef ThrowHold() {
 ClipRef ThrowAttack() {
     Maker m{std::make_shared<AnimationClip>("ThrowAttack", HumanoidClipTimes::ThrowAttack, false)};
     ThrowArms(m, 0, 0, 0);
-    ThrowArms(m, 0.25f, 0.9f, 0.7f);                          // wound back
+    ThrowArms(m, 0.25f, 0.9f, 0.7f);                              // wound back
     ThrowArms(m, HumanoidClipTimes::ThrowRelease, -1.0f, -0.6f);  // arm over the top: release
-    ThrowArms(m, 0.5f, -1.3f, -0.9f);                         // follow-through
+    ThrowArms(m, 0.5f, -1.3f, -0.9f);                             // follow-through
     ThrowArms(m, HumanoidClipTimes::ThrowAttack, 0, 0);
     m.clip->AddEvent(HumanoidClipTimes::ThrowRelease, "AttackHit");
     return m.clip;
@@ -622,7 +631,8 @@ void DollBody(Maker& m, float t, float sway, float twist, float arms) {
 }
 
 ClipRef DollIdle() {
-    return Cycle("DollIdle", 3.0f, true, 8, [](Maker& m, float t, float p) { DollBody(m, t, S(p), 0, 0.3f * S(p, 2)); });
+    return Cycle("DollIdle", 3.0f, true, 8,
+                 [](Maker& m, float t, float p) { DollBody(m, t, S(p), 0, 0.3f * S(p, 2)); });
 }
 
 ClipRef DollSing() {
@@ -692,10 +702,10 @@ Library& Clips() {
         for (int i = 0; i < HumanoidClipTimes::IdleVariants; ++i) l->Add(Idle(i));
         for (int i = 1; i <= HumanoidClipTimes::FreezePoses; ++i) l->Add(FreezePose(i));
         for (int i = 0; i < HumanoidClipTimes::VictoryDances; ++i) l->Add(Victory(i));
-        for (auto c : {JumpPrepare(), Jump(), JumpDown(), JumpLanding(), Fall(), GunHold(), GunAttack(),
-                       MeleeHold(), MeleeAttack(), ThrowHold(), ThrowAttack(), GuardIdle(), GuardAim(), GuardFire(),
-                       DollIdle(), DollSing(), DollTurn(), DollWatch(), NeedleUp(), NeedleDown(),
-                       NeedlePress(false), NeedlePress(true)})
+        for (auto c : {JumpPrepare(), Jump(),       JumpDown(),         JumpLanding(),    Fall(),        GunHold(),
+                       GunAttack(),   MeleeHold(),  MeleeAttack(),      ThrowHold(),      ThrowAttack(), GuardIdle(),
+                       GuardAim(),    GuardFire(),  DollIdle(),         DollSing(),       DollTurn(),    DollWatch(),
+                       NeedleUp(),    NeedleDown(), NeedlePress(false), NeedlePress(true)})
             l->Add(c);
         for (bool left : {false, true}) {
             l->Add(PullIdle(left));
@@ -836,7 +846,8 @@ std::shared_ptr<AnimatorController> NeedleAnimatorController() {
         AnimatorLayer& base = c->AddLayer("Base");
         int up = base.AddState("Up", Motion::Clip(Get("NeedleUp")));
         int down = base.AddState("Down", Motion::Clip(Get("NeedleDown")));
-        int press = base.AddState("Press", Motion::Blend("Warning", {{0, Get("NeedlePress")}, {1, Get("NeedleShake")}}));
+        int press =
+            base.AddState("Press", Motion::Blend("Warning", {{0, Get("NeedlePress")}, {1, Get("NeedleShake")}}));
         base.AddAnyStateTransition(down).If("MoveDown").Duration(0.05f);
         base.AddAnyStateTransition(up).If("MoveUp").Duration(0.12f);
         base.AddTransition(down, press).ExitTime(1).Duration(0.05f);

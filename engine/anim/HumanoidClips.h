@@ -62,9 +62,9 @@ struct HumanoidClipTimes {
     static constexpr float GuardFire = 0.7f, GuardShot = 0.3f;
     static constexpr float DollTurn = 1.0f;
     static constexpr float NeedleDown = 0.25f, NeedleHit = 0.15f;
-    static constexpr int IdleVariants = 8;    // "IdleRand" 0..7
-    static constexpr int FreezePoses = 18;    // "IdleType" 1..18
-    static constexpr int VictoryDances = 7;   // "VictoryType" 0..6
+    static constexpr int IdleVariants = 8;   // "IdleRand" 0..7
+    static constexpr int FreezePoses = 18;   // "IdleType" 1..18
+    static constexpr int VictoryDances = 7;  // "VictoryType" 0..6
 };
 
 // Layer numbers of the character controller.

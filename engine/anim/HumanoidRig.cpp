@@ -8,28 +8,41 @@ namespace engine {
 
 namespace {
 constexpr const char* kNames[kHumanBoneCount] = {
-    "Hips",          "Spine",         "Chest",        "Neck",         "Head",         "LeftUpperArm",
-    "LeftLowerArm",  "LeftHand",      "RightUpperArm", "RightLowerArm", "RightHand",   "LeftUpperLeg",
-    "LeftLowerLeg",  "LeftFoot",      "RightUpperLeg", "RightLowerLeg", "RightFoot"};
+    "Hips",         "Spine",    "Chest",         "Neck",          "Head",      "LeftUpperArm",
+    "LeftLowerArm", "LeftHand", "RightUpperArm", "RightLowerArm", "RightHand", "LeftUpperLeg",
+    "LeftLowerLeg", "LeftFoot", "RightUpperLeg", "RightLowerLeg", "RightFoot"};
 }
 
 const char* HumanBoneName(HumanBone b) { return b < HumanBone::Count ? kNames[(int)b] : "?"; }
 
 HumanBone MirrorBone(HumanBone b) {
     switch (b) {
-        case HumanBone::LeftUpperArm: return HumanBone::RightUpperArm;
-        case HumanBone::LeftLowerArm: return HumanBone::RightLowerArm;
-        case HumanBone::LeftHand: return HumanBone::RightHand;
-        case HumanBone::RightUpperArm: return HumanBone::LeftUpperArm;
-        case HumanBone::RightLowerArm: return HumanBone::LeftLowerArm;
-        case HumanBone::RightHand: return HumanBone::LeftHand;
-        case HumanBone::LeftUpperLeg: return HumanBone::RightUpperLeg;
-        case HumanBone::LeftLowerLeg: return HumanBone::RightLowerLeg;
-        case HumanBone::LeftFoot: return HumanBone::RightFoot;
-        case HumanBone::RightUpperLeg: return HumanBone::LeftUpperLeg;
-        case HumanBone::RightLowerLeg: return HumanBone::LeftLowerLeg;
-        case HumanBone::RightFoot: return HumanBone::LeftFoot;
-        default: return b;
+        case HumanBone::LeftUpperArm:
+            return HumanBone::RightUpperArm;
+        case HumanBone::LeftLowerArm:
+            return HumanBone::RightLowerArm;
+        case HumanBone::LeftHand:
+            return HumanBone::RightHand;
+        case HumanBone::RightUpperArm:
+            return HumanBone::LeftUpperArm;
+        case HumanBone::RightLowerArm:
+            return HumanBone::LeftLowerArm;
+        case HumanBone::RightHand:
+            return HumanBone::LeftHand;
+        case HumanBone::LeftUpperLeg:
+            return HumanBone::RightUpperLeg;
+        case HumanBone::LeftLowerLeg:
+            return HumanBone::RightLowerLeg;
+        case HumanBone::LeftFoot:
+            return HumanBone::RightFoot;
+        case HumanBone::RightUpperLeg:
+            return HumanBone::LeftUpperLeg;
+        case HumanBone::RightLowerLeg:
+            return HumanBone::LeftLowerLeg;
+        case HumanBone::RightFoot:
+            return HumanBone::LeftFoot;
+        default:
+            return b;
     }
 }
 

@@ -16,6 +16,7 @@
 
 namespace engine {
 
+// clang-format off
 enum class HumanBone : int {
     Hips, Spine, Chest, Neck, Head,
     LeftUpperArm, LeftLowerArm, LeftHand,
@@ -24,6 +25,7 @@ enum class HumanBone : int {
     RightUpperLeg, RightLowerLeg, RightFoot,
     Count
 };
+// clang-format on
 constexpr int kHumanBoneCount = (int)HumanBone::Count;
 constexpr int BoneIndex(HumanBone b) { return (int)b; }
 const char* HumanBoneName(HumanBone b);
@@ -33,18 +35,18 @@ HumanBone MirrorBone(HumanBone b);
 // Lengths in metres; the defaults give the toy look (1.7 m, a big head on a short body).
 struct HumanoidProportions {
     float hipsHeight = 0.84f;
-    float spine = 0.12f;        // hips to spine
-    float chest = 0.18f;        // spine to chest
-    float neck = 0.27f;         // chest to neck (the chest block is tall)
-    float head = 0.08f;         // neck to the head's pivot
-    float shoulderWidth = 0.22f;  // half, chest centre to the shoulder
-    float shoulderHeight = 0.21f; // above the chest
+    float spine = 0.12f;           // hips to spine
+    float chest = 0.18f;           // spine to chest
+    float neck = 0.27f;            // chest to neck (the chest block is tall)
+    float head = 0.08f;            // neck to the head's pivot
+    float shoulderWidth = 0.22f;   // half, chest centre to the shoulder
+    float shoulderHeight = 0.21f;  // above the chest
     float upperArm = 0.25f;
     float lowerArm = 0.23f;
-    float hipWidth = 0.1f;      // half
+    float hipWidth = 0.1f;  // half
     float upperLeg = 0.38f;
     float lowerLeg = 0.37f;
-    float scale = 1.0f;         // uniform, for taller figures (the doll, guards)
+    float scale = 1.0f;  // uniform, for taller figures (the doll, guards)
 };
 
 struct HumanoidSkeleton {

@@ -46,19 +46,19 @@ void Ragdoll::RemapRefs(const CloneMap& map) {
     map.Remap(animator);
 }
 
-Ragdoll* BuildHumanoidRagdoll(GameObject* model, const HumanoidSkeleton& s, const HumanoidProportions& p,
-                              float mass) {
+Ragdoll* BuildHumanoidRagdoll(GameObject* model, const HumanoidSkeleton& s, const HumanoidProportions& p, float mass) {
     using B = HumanBone;
     float k = p.scale;
     struct Part {
         B bone;
-        int parent;        // index into this table, -1 for the hips
+        int parent;  // index into this table, -1 for the hips
         float massShare;
-        int shape;         // 0 box, 1 capsule down the bone, 2 sphere
-        Vector3 size;      // box size; capsule (radius, length); sphere (radius)
+        int shape;     // 0 box, 1 capsule down the bone, 2 sphere
+        Vector3 size;  // box size; capsule (radius, length); sphere (radius)
         Vector3 center;
         float twistLow, twistHigh, swing1, swing2;
     };
+    // clang-format off
     const Part parts[] = {
         {B::Hips, -1, 0.16f, 0, {0.3f, 0.14f, 0.22f}, {0, 0.03f, 0}, 0, 0, 0, 0},
         {B::LeftUpperLeg, 0, 0.1f, 1, {0.08f, p.upperLeg, 0}, {0, -p.upperLeg / 2, 0}, -80, 30, 40, 30},
@@ -72,6 +72,7 @@ Ragdoll* BuildHumanoidRagdoll(GameObject* model, const HumanoidSkeleton& s, cons
         {B::Spine, 0, 0.3f, 0, {0.3f, 0.42f, 0.24f}, {0, 0.2f, 0}, -20, 20, 20, 20},
         {B::Head, 9, 0.1f, 2, {0.2f, 0, 0}, {0, 0.17f, 0}, -40, 40, 30, 30},
     };
+    // clang-format on
     auto* rag = model->AddComponent<Ragdoll>();
     std::vector<Rigidbody*> bodies;
     for (const Part& part : parts) {

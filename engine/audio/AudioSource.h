@@ -29,12 +29,12 @@ public:
     // Plays the clip: from time() when the source was stopped (Stop and a natural end reset it to 0),
     // else from the start.
     void Play();
-    void Stop();     // the main voice and every one-shot; time back to 0
-    void Pause();    // holds the main voice and the one-shots where they are
-    void UnPause();  // continues after Pause
+    void Stop();             // the main voice and every one-shot; time back to 0
+    void Pause();            // holds the main voice and the one-shots where they are
+    void UnPause();          // continues after Pause
     bool isPlaying() const;  // the main voice or a one-shot is sounding (false while paused)
     float time() const { return (float)main_.position; }  // seconds into the clip of the main voice
-    void SetTime(float seconds);                      // clamped to [0, clip length)
+    void SetTime(float seconds);                          // clamped to [0, clip length)
     int timeSamples() const;
 
     // A fire-and-forget copy of `clip` at volume * volumeScale, over whatever else plays.

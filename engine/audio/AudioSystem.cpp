@@ -58,8 +58,13 @@ AudioMode AudioSystem::Open(AudioMode mode, int loopbackFrequency) {
     std::vector<ALCint> attrs;
     if (mode == AudioMode::Loopback) {
         if (auto open = LoopbackOpen()) dev = open(nullptr);
-        attrs = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                 ALC_FREQUENCY, loopbackFrequency, 0};
+        attrs = {ALC_FORMAT_CHANNELS_SOFT,
+                 ALC_STEREO_SOFT,
+                 ALC_FORMAT_TYPE_SOFT,
+                 ALC_SHORT_SOFT,
+                 ALC_FREQUENCY,
+                 loopbackFrequency,
+                 0};
     } else {
         dev = alcOpenDevice(nullptr);
     }

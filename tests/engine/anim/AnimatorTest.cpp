@@ -314,8 +314,8 @@ TEST_F(AnimatorTest, SelectKeepsItsChoiceWhileVisible) {
     auto c = std::make_shared<AnimatorController>();
     c->AddFloat("Speed").AddFloat("IdleType");
     auto idles = Motion::Select("IdleType", {Hold("a", 0), Hold("b", 20), Hold("c", 40)});
-    c->AddLayer("Base").AddState("Move",
-                                 Motion::Blend("Speed", {Motion::Child{0, idles}, Motion::Child{1, Motion::Clip(Hold("run", 90))}}));
+    c->AddLayer("Base").AddState(
+        "Move", Motion::Blend("Speed", {Motion::Child{0, idles}, Motion::Child{1, Motion::Clip(Hold("run", 90))}}));
     anim->SetController(c);
     anim->SetFloat("IdleType", 1);
     Frames(1);

@@ -81,7 +81,8 @@ TEST_F(CharacterModelsTest, GuardsDollNeedleAndPropsAreThere) {
     for (const char* g : {"Guard_Circle", "Guard_Triangle", "Guard_Square"}) {
         GameObject* m = Instantiate(*Prefab::Find(g));
         EXPECT_EQ(m->GetComponent<Animator>()->runtimeAnimatorController(), GuardAnimatorController());
-        Transform* rifle = m->transform->Find("Hips/Spine/Chest/RightUpperArm/RightLowerArm/RightHand/WeaponMount/Rifle");
+        Transform* rifle =
+            m->transform->Find("Hips/Spine/Chest/RightUpperArm/RightLowerArm/RightHand/WeaponMount/Rifle");
         ASSERT_NE(rifle, nullptr) << g;
         EXPECT_NE(rifle->Find("Muzzle"), nullptr);
         EXPECT_NE(m->GetComponent<Ragdoll>(), nullptr);

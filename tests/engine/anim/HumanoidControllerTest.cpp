@@ -31,9 +31,10 @@ protected:
 
 TEST_F(HumanoidControllerTest, TheGamesParametersAndLayersExist) {
     Animator* a = Make(CharacterAnimatorController());
-    for (const char* p : {"isFalling", "Idle", "IdleType", "IdleRand", "Speed", "Jump", "JumpForce", "IsJumpDown",
-                          "IsGrounded", "Fall", "Victory", "VictoryType", "PullIdle", "Pull", "AutoPull", "LeftRight",
-                          "WeaponMelee", "WeaponGun", "WeaponThrow", "Attack"})
+    for (const char* p :
+         {"isFalling",  "Idle",       "IdleType",    "IdleRand",  "Speed",       "Jump",     "JumpForce",
+          "IsJumpDown", "IsGrounded", "Fall",        "Victory",   "VictoryType", "PullIdle", "Pull",
+          "AutoPull",   "LeftRight",  "WeaponMelee", "WeaponGun", "WeaponThrow", "Attack"})
         EXPECT_TRUE(a->HasParameter(Animator::StringToHash(p))) << p;
     EXPECT_EQ(a->GetLayerIndex("Gun"), HumanoidLayers::Gun);
     EXPECT_EQ(a->GetLayerIndex("Melee"), HumanoidLayers::Melee);

@@ -52,7 +52,8 @@ TEST_F(RagdollTest, AnimatedBonesAreKinematicAndFollowThePose) {
 TEST_F(RagdollTest, SwitchedItFallsInOnePieceAndComesBackToTheAnimation) {
     Seconds(0.3f);
     Vector3 hipsStart = skeleton[HumanBone::Hips]->position();
-    float legLength = (skeleton[HumanBone::LeftLowerLeg]->position() - skeleton[HumanBone::LeftUpperLeg]->position()).magnitude();
+    float legLength =
+        (skeleton[HumanBone::LeftLowerLeg]->position() - skeleton[HumanBone::LeftUpperLeg]->position()).magnitude();
     rag->SetActive(true);
     rag->rigids[9]->AddForce({0, 0, -3}, ForceMode::VelocityChange);  // a push on the torso
     EXPECT_FALSE(anim->enabled());
@@ -60,9 +61,10 @@ TEST_F(RagdollTest, SwitchedItFallsInOnePieceAndComesBackToTheAnimation) {
     Seconds(2.5f);
     Vector3 hips = skeleton[HumanBone::Hips]->position();
     EXPECT_LT(hips.y, hipsStart.y - 0.4f);  // collapsed
-    EXPECT_GT(hips.y, -0.05f);             // on the ground, not through it
-    EXPECT_LT(hips.z, hipsStart.z);        // the push took it backwards
-    float legNow = (skeleton[HumanBone::LeftLowerLeg]->position() - skeleton[HumanBone::LeftUpperLeg]->position()).magnitude();
+    EXPECT_GT(hips.y, -0.05f);              // on the ground, not through it
+    EXPECT_LT(hips.z, hipsStart.z);         // the push took it backwards
+    float legNow =
+        (skeleton[HumanBone::LeftLowerLeg]->position() - skeleton[HumanBone::LeftUpperLeg]->position()).magnitude();
     EXPECT_NEAR(legNow, legLength, 0.02f);  // the joints hold the limbs on
     for (auto& r : rag->rigids) {
         EXPECT_FALSE(r->isKinematic());

@@ -255,7 +255,10 @@ TEST(AudioClipTest, CreateDescribesAndRejects) {
     EXPECT_EQ(clip->frequency(), 22050);
     EXPECT_EQ(clip->samples(), 22050 * 3);
     EXPECT_FLOAT_EQ(clip->length(), 3.0f);
-    struct Bad { int channels, frequency; size_t count; };
+    struct Bad {
+        int channels, frequency;
+        size_t count;
+    };
     for (Bad b : {Bad{0, 8000, 10}, Bad{3, 8000, 9}, Bad{1, 0, 10}, Bad{2, 8000, 11}})
         EXPECT_FALSE(AudioClip::Create("bad", b.channels, b.frequency, std::vector<int16_t>(b.count)))
             << b.channels << " " << b.frequency << " " << b.count;

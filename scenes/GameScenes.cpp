@@ -8,9 +8,15 @@
 #include "core/GameUIManager.h"
 #include "core/SceneHelper.h"
 #include "core/SplashScene.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/Resources.h"
+#include "engine/core/Prefab.h"
 #include "engine/core/Scene.h"
 #include "foundation/MainThreadDispatcher.h"
+#include "gameplay/MusicManager.h"
+#include "gameplay/SoundManager.h"
 #include "scenes/Content.h"
+#include "scenes/TestArena.h"
 #include "services/FirebaseHelper.h"
 #include "ui/UIManager.h"
 
@@ -18,9 +24,7 @@ using namespace engine;
 
 namespace {
 
-void BuildSplash(Scene) {
-    GameObject::Create("Splash")->AddComponent<SplashScene>();
-}
+void BuildSplash(Scene) { GameObject::Create("Splash")->AddComponent<SplashScene>(); }
 
 // Every manager, the UI root and the services; it stays loaded for the whole run.
 void BuildMain(Scene) {
@@ -48,6 +52,14 @@ void BuildMain(Scene) {
     GameObject* upgrade = GameObject::Create("UpgradeScreen", ui->transform);
     upgrade->SetActive(false);
 
+    GameObject::Create("SoundManager")->AddComponent<SoundManager>();
+    {
+        GameObject* music = GameObject::Create("MusicManager");
+        ConstructionScope scope(music);
+        music->AddComponent<AudioSource>()->playOnAwake = false;
+        music->AddComponent<MusicManager>()->defaultClip = Resources::Load<AudioClip>("tracks/lobby");
+    }
+
     auto* flow = GameObject::Create("GameUIManager")->AddComponent<GameUIManager>();
     flow->splashScreen = splash;
     flow->upgradeScreen = upgrade;
@@ -68,4 +80,5 @@ void RegisterGameScenes() {
     int index = 4;
     for (const std::string& id : Content::MiniGameIds())
         if (!SceneManager::HasScene(id)) SceneManager::RegisterScene(id, index++, BuildPlaceholderGame);
+    TestArena::Register(index++);
 }

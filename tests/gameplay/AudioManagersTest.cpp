@@ -24,6 +24,7 @@ protected:
     SettingToggle* toggle = nullptr;
     void SetUp() override {
         GameplayTest::SetUp();
+        SoundManager::allSounds.clear();  // run-long: earlier tests filled it
         GameObject* go = GameObject::Create("SoundManager");
         toggle = GameObject::Create("SoundToggle")->AddComponent<SettingToggle>();
         ConstructionScope scope(go);
@@ -89,6 +90,7 @@ protected:
     SettingToggle* toggle = nullptr;
     void SetUp() override {
         GameplayTest::SetUp();
+        MusicManager::SetAudioClip(nullptr);  // static: earlier tests left their track
         GameObject* go = GameObject::Create("MusicManager");
         toggle = GameObject::Create("MusicToggle")->AddComponent<SettingToggle>();
         ConstructionScope scope(go);

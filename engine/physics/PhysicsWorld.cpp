@@ -365,6 +365,19 @@ void World::ApplySettings(BodyState* b) {
                                          HasFlag(c, RC::FreezeRotationZ) ? 0 : 1));
         b->constraintsApplied = c;
     }
+    int ccd = (int)rb->collisionDetectionMode;
+    if (ccd != b->ccdApplied) {
+        // Bullet sweeps only convex bodies, and ours are compounds: the world sweeps a sphere itself.
+        btVector3 mn, mx;
+        b->compound->getAabb(btTransform::getIdentity(), mn, mx);
+        btVector3 e = mx - mn;
+        float size = std::max(0.01f, std::min(e.x(), std::min(e.y(), e.z())));
+        b->ccdRadius =
+            rb->collisionDetectionMode != CollisionDetectionMode::Discrete && b->compound->getNumChildShapes() > 0
+                ? size * 0.4f
+                : 0.0f;
+        b->ccdApplied = ccd;
+    }
     float lin = std::sqrt(2.0f * std::max(0.0f, rb->sleepThreshold));
     body->setSleepingThresholds(lin, lin);
 }
@@ -608,8 +621,12 @@ void World::Step(float dt) {
         if (rb->angularDrag > 0)
             b->body->setAngularVelocity(b->body->getAngularVelocity() * std::max(0.0f, 1.0f - rb->angularDrag * dt));
     }
-    for (BodyState* b : bodies) b->preVelocity = FromBt(b->body->getLinearVelocity());
+    for (BodyState* b : bodies) {
+        b->preVelocity = FromBt(b->body->getLinearVelocity());
+        b->prePosition = b->body->getWorldTransform().getOrigin();
+    }
     dyn.stepSimulation(dt, 0, dt);
+    SweepFastBodies();
     for (JointState* j : joints)
         if (j->constraint && !j->constraint->isEnabled()) {
             j->owner->broken_ = true;
@@ -618,6 +635,46 @@ void World::Step(float dt) {
     ReadBack();
     GatherContacts();
     Dispatch();
+}
+
+namespace {
+
+// The first solid a body's sphere meets on its way, skipping itself, triggers and filtered layers.
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    BodyState* self;
+    btVector3 motion;
+    SweepCallback(BodyState* b, const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to), self(b), motion(to - from) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        Proxy* p = ProxyOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return p && !p->trigger && p->body != self && LayersCollide(self->layer, p->layer);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (n.dot(motion) >= 0) return m_closestHitFraction;  // moving away
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
+    }
+};
+
+}  // namespace
+
+// Continuous bodies that moved more than their size this step stop where their sphere first met a solid; the
+// next step's contacts do the rest.
+void World::SweepFastBodies() {
+    for (BodyState* b : bodies) {
+        if (b->ccdRadius <= 0 || !b->dynamic() || !b->inWorld) continue;
+        btTransform& t = b->body->getWorldTransform();
+        btVector3 from = b->prePosition, to = t.getOrigin();
+        if ((to - from).length() <= b->ccdRadius) continue;
+        btSphereShape sphere(b->ccdRadius);
+        SweepCallback cb(b, from, to);
+        dyn.convexSweepTest(&sphere, btTransform(t.getRotation(), from), btTransform(t.getRotation(), to), cb, 0.0f);
+        if (!cb.hasHit()) continue;
+        t.setOrigin(from.lerp(to, cb.m_closestHitFraction));
+        b->body->setInterpolationWorldTransform(t);
+        dyn.updateSingleAabb(b->body.get());
+    }
 }
 
 void World::ReadBack() {

@@ -65,6 +65,9 @@ struct BodyState : Proxy {
     bool gravityApplied = true;
     float massApplied = -1;
     RigidbodyConstraints constraintsApplied = RigidbodyConstraints::None;
+    int ccdApplied = -1;
+    float ccdRadius = 0;       // swept sphere of a continuous body, metres (0: discrete)
+    btVector3 prePosition;     // centre of mass before the last step
     Vector3 comOffset;         // centre of mass from the object's origin, world-scaled local axes
     Vector3 inertia{1, 1, 1};  // diagonal, per kilogram
     Vector3 preVelocity;       // linear velocity before the last step
@@ -167,6 +170,7 @@ struct World {
     void BuildJoint(JointState* j);
     void DropJoint(JointState* j);
     void DropJointsOf(BodyState* b);
+    void SweepFastBodies();
     void ReadBack();
     void GatherContacts();
     void Dispatch();

@@ -12,8 +12,10 @@ using namespace detail;
 // body: applied in place, a body first added as kinematic would stay filed as static and never move.
 static btRigidBody* Live(const Rigidbody* rb) {
     BodyState* b = rb->state_;
-    if (rb->isKinematic() != b->filterKinematic) b->world->Refile(b);
-    else b->world->ApplySettings(b);
+    if (rb->isKinematic() != b->filterKinematic)
+        b->world->Refile(b);
+    else
+        b->world->ApplySettings(b);
     return b->body.get();
 }
 
@@ -38,6 +40,7 @@ Component* Rigidbody::EngineClone() const {
     r->useGravity = useGravity;
     r->constraints = constraints;
     r->interpolation = interpolation;
+    r->collisionDetectionMode = collisionDetectionMode;
     r->maxAngularVelocity = maxAngularVelocity;
     r->sleepThreshold = sleepThreshold;
     r->kinematic_ = kinematic_;

@@ -24,6 +24,8 @@ inline RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstrain
 inline bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints f) { return ((int)set & (int)f) == (int)f; }
 
 enum class RigidbodyInterpolation { None, Interpolate, Extrapolate };
+// Continuous modes sweep a fast body between steps so it does not pass through thin solids (triggers excepted).
+enum class CollisionDetectionMode { Discrete, Continuous, ContinuousDynamic, ContinuousSpeculative };
 
 namespace detail {
 struct BodyState;
@@ -38,8 +40,9 @@ public:
     bool useGravity = true;
     RigidbodyConstraints constraints = RigidbodyConstraints::None;        // frozen axes, world space
     RigidbodyInterpolation interpolation = RigidbodyInterpolation::None;  // kept for the renderer; no effect here
-    float maxAngularVelocity = 7.0f;                                      // rad/s
-    float sleepThreshold = 0.005f;  // kinetic energy per kg below which the body may sleep
+    CollisionDetectionMode collisionDetectionMode = CollisionDetectionMode::Discrete;
+    float maxAngularVelocity = 7.0f;  // rad/s
+    float sleepThreshold = 0.005f;    // kinetic energy per kg below which the body may sleep
 
     // ---- kinematic: moved by its transform (or MovePosition), pushes others, is not pushed ----
     bool isKinematic() const { return kinematic_; }

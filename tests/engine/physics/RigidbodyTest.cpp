@@ -144,8 +144,10 @@ TEST_F(RigidbodyTest, ABodyAddedKinematicFallsOnceMadeDynamicEvenWhenPushedAtOnc
         bone->SetActive(true);  // first added to the world as kinematic
         Seconds(0.2f);
         rb->SetKinematic(false);
-        if (push) rb->AddForce(Vector3(2, 0, 0), ForceMode::VelocityChange);
-        else rb->SetVelocity(Vector3());
+        if (push)
+            rb->AddForce(Vector3(2, 0, 0), ForceMode::VelocityChange);
+        else
+            rb->SetVelocity(Vector3());
         Seconds(0.5f);
         EXPECT_LT(bone->transform->position().y, 4.0f) << "push " << push;
         if (push) {
@@ -169,6 +171,25 @@ TEST_F(RigidbodyTest, FreezeRotationKeepsABoxUprightUnderAnOffCentreHit) {
     rb->AddForceAtPosition(Vector3(0, 0, 50), Vector3(0.5f, 0.5f, 0), ForceMode::Impulse);
     Steps(10);
     EXPECT_GT(Quaternion::Angle(go->transform->rotation(), Quaternion::identity()), 1.0f);
+}
+
+TEST_F(RigidbodyTest, ContinuousDetectionStopsAFastBulletAtAThinWall) {
+    Box("wall", Vector3(5, 0, 0), Vector3(0.1f, 4, 4));
+    for (CollisionDetectionMode mode : {CollisionDetectionMode::Discrete, CollisionDetectionMode::Continuous}) {
+        Rigidbody* bullet = Ball("bullet", Vector3(0, 0, 0), 0.05f);
+        bullet->useGravity = false;
+        bullet->collisionDetectionMode = mode;
+        Steps(1);
+        bullet->SetVelocity(Vector3(300, 0, 0));  // 6 m per step
+        Steps(3);
+        if (mode == CollisionDetectionMode::Discrete) {
+            EXPECT_GT(bullet->position().x, 5.0f);  // straight through
+        } else {
+            EXPECT_LT(bullet->position().x, 5.0f);
+            EXPECT_LT(bullet->velocity().x, 1.0f);  // the wall stopped it
+        }
+        Object::DestroyImmediate(bullet->gameObject);
+    }
 }
 
 TEST_F(RigidbodyTest, CenterOfMassComesFromCollidersUnlessSet) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
@@ -31,13 +32,30 @@ UIState& S() {
 
 bool IsLayer(const Canvas* c) { return c->isRootCanvas() || c->overrideSorting; }
 
-void Walk(Canvas* layer, GameObject* go, const Affine2& parent, Rect clip, float alpha, bool blocks, bool root) {
+// Depth on a canvas drawn through a camera: an element nearer the camera (negative local z) looks larger,
+// scaled about the screen centre as a perspective camera at planeDistance would show it.
+struct Perspective {
+    bool on = false;
+    float planeDistance = 100, unitsPerCanvasUnit = 0;
+    Vector2 centre;
+    Affine2 At(float z, const Affine2& m) const {
+        if (!on || z == 0) return m;
+        float depth = planeDistance + z * unitsPerCanvasUnit;
+        float f = depth > planeDistance * 0.05f ? planeDistance / depth : 20.0f;
+        Affine2 p{f, 0, 0, f, centre.x * (1 - f), centre.y * (1 - f)};
+        return p * m;
+    }
+};
+
+void Walk(Canvas* layer, GameObject* go, const Affine2& parent, Rect clip, float alpha, bool blocks, bool root,
+          const Perspective& persp, float z) {
     if (!go->activeInHierarchy()) return;
     if (!root)
         if (Canvas* c = go->GetComponent<Canvas>(); c && c->isActiveAndEnabled() && c->overrideSorting) return;
     RectTransform* rt = go->GetComponent<RectTransform>();
     if (!rt) return;
     Affine2 m = parent * rt->LocalToParent();
+    z += root ? 0 : rt->localZ();
     if (CanvasGroup* g = go->GetComponent<CanvasGroup>()) {
         if (g->ignoreParentGroups) {
             alpha = g->alpha();
@@ -51,7 +69,7 @@ void Walk(Canvas* layer, GameObject* go, const Affine2& parent, Rect clip, float
     bool maskOn = mask && mask->isActiveAndEnabled();
     if (Graphic* gr = go->GetComponent<Graphic>(); gr && gr->isActiveAndEnabled()) {
         bool draw = !(maskOn && !mask->showMaskGraphic);
-        Canvas::Element e{gr, clip, alpha, blocks, m, draw};
+        Canvas::Element e{gr, clip, alpha, blocks, persp.At(z, m), draw};
         layer->elements.push_back(e);
     }
     if (maskOn) {
@@ -68,7 +86,8 @@ void Walk(Canvas* layer, GameObject* go, const Affine2& parent, Rect clip, float
         }
         clip = mr;
     }
-    for (Transform* child : go->transform->children()) Walk(layer, child->gameObject, m, clip, alpha, blocks, false);
+    for (Transform* child : go->transform->children())
+        Walk(layer, child->gameObject, m, clip, alpha, blocks, false, persp, z);
 }
 
 void EmitLayer(Canvas* layer, UIDrawList& dl) {
@@ -282,7 +301,17 @@ void UISystem::Update() {
         if (!c->isRootCanvas())
             if (RectTransform* p = rt->parentRect()) parent = p->LocalToCanvas();
         GroupState g = c->isRootCanvas() ? GroupState{} : GroupState::Of(c->transform->parent()->gameObject);
-        Walk(c, c->gameObject, parent, Rect{0, 0, -1, -1}, g.alpha, g.blocksRaycasts, true);
+        Perspective persp;
+        Canvas* rc = c->rootCanvas();
+        if (rc->renderMode == RenderMode::ScreenSpaceCamera && !(rc->worldCamera && rc->worldCamera->orthographic)) {
+            float fov = rc->worldCamera ? rc->worldCamera->fieldOfView : 60.0f;
+            Vector2 size = rc->canvasSize();
+            persp.on = size.y > 0;
+            persp.planeDistance = std::max(0.01f, rc->planeDistance);
+            persp.unitsPerCanvasUnit = 2 * persp.planeDistance * std::tan(fov * 0.5f * 0.017453292f) / size.y;
+            persp.centre = size * 0.5f;
+        }
+        Walk(c, c->gameObject, parent, Rect{0, 0, -1, -1}, g.alpha, g.blocksRaycasts, true, persp, 0);
         EmitLayer(c, dl);
     }
 }

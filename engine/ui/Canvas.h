@@ -20,15 +20,16 @@ class Graphic;
 
 enum class RenderMode {
     ScreenSpaceOverlay,  // on top of everything
-    ScreenSpaceCamera,   // drawn with the camera's frame (after it); sized to the screen like the overlay
+    ScreenSpaceCamera,   // through a camera: sized like the overlay, drawn after the 3D pass, with depth:
+                         // an element at negative local z looks larger (perspective of the camera's field of view)
 };
 
 class Canvas : public Behaviour {
 public:
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     Camera* worldCamera = nullptr;  // ScreenSpaceCamera: the camera whose frame it belongs to
-    float planeDistance = 100.0f;
-    bool overrideSorting = false;  // nested canvases: sort on their own
+    float planeDistance = 100.0f;   // world units from the camera to the canvas plane
+    bool overrideSorting = false;   // nested canvases: sort on their own
     int sortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order);
 

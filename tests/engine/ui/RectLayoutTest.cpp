@@ -69,6 +69,22 @@ TEST_F(UITest, RotationAndScaleComeFromTheTransform) {
     EXPECT_FLOAT_EQ(rt->transform->localPosition().z, -150);
 }
 
+TEST_F(UITest, DepthZoomsOnACanvasDrawnThroughACamera) {
+    Image* img = ImageBox("Digit", {0, 0}, {100, 100});
+    GetRect(img)->SetLocalZ(-500);
+    Vector2 c = Screen({540, 960});
+    Frames(1);
+    EXPECT_FALSE(EventSystem::Raycast(c + Vector2{65, 0}));  // the overlay ignores depth
+    canvas->renderMode = RenderMode::ScreenSpaceCamera;
+    Frames(1);
+    // 60-degree view at 100 units: 500 canvas units of 1920 are 30 world units nearer, so 100 / 70 larger.
+    EXPECT_TRUE(EventSystem::Raycast(c + Vector2{65, 0}));
+    EXPECT_FALSE(EventSystem::Raycast(c + Vector2{75, 0}));
+    GetRect(img)->SetLocalZ(0);
+    Frames(1);
+    EXPECT_FALSE(EventSystem::Raycast(c + Vector2{55, 0}));
+}
+
 TEST_F(UITest, VerticalLayoutPlacesChildrenAndCanBeSwitchedOff) {
     RectTransform* list = Box("List", {0, 0}, {400, 1000});
     auto* group = list->gameObject->AddComponent<VerticalLayoutGroup>();

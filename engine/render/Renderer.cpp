@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 namespace {
@@ -82,6 +83,11 @@ const Mesh* MeshRenderer::DrawMesh() const {
 
 const Mesh* SkinnedMeshRenderer::DrawMesh() const {
     if (!sharedMesh) return nullptr;
+    // Bones only move before rendering: once per frame serves bounds, shadows and every camera.
+    if (skinned_ && skinnedFrame_ == Time::frameCount && skinnedVersion_ == sharedMesh->version())
+        return skinned_.get();
+    skinnedFrame_ = Time::frameCount;
+    skinnedVersion_ = sharedMesh->version();
     const auto& src = sharedMesh->vertices();
     const auto& srcN = sharedMesh->normals();
     if (!skinned_ || skinned_->vertexCount() != (int)src.size() ||

@@ -75,7 +75,7 @@ private:
 };
 
 // A figure whose vertices follow bones rigidly (one bone per vertex): each vertex is moved by the bone's current
-// pose times its bind pose. The procedural characters use it for single-mesh bodies.
+// pose times its bind pose, once per frame. The procedural characters use it for single-mesh bodies.
 class SkinnedMeshRenderer : public Renderer {
 public:
     MeshPtr sharedMesh;                   // rest pose
@@ -93,6 +93,8 @@ public:
 private:
     mutable MeshPtr skinned_;
     mutable std::vector<Matrix4x4> boneMats_;
+    mutable int skinnedFrame_ = -1;
+    mutable uint32_t skinnedVersion_ = 0;
 };
 
 // Every renderer that is active and enabled, in enabling order (engine internals and tests).

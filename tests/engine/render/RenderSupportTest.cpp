@@ -10,7 +10,9 @@
 #include "engine/render/FontAtlas.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/LookAtConstraint.h"
+#include "engine/render/Primitives.h"
 #include "engine/render/RenderPipeline.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/SystemInfo.h"
@@ -219,4 +221,27 @@ TEST_F(RenderSupportTest, CapturesWriteSizedPngsOnTheNullDevice) {
     EXPECT_FALSE(ScreenCapture::CaptureCamera(cam, 8, 8, "/nonexistent/dir/x.png"));
     EXPECT_FALSE(ScreenCapture::CaptureCamera(nullptr, 8, 8, shot));
     Log::SetConsole(true);
+}
+
+TEST_F(RenderSupportTest, SkinnedVerticesFollowTheirBoneOncePerFrame) {
+    GameObject* root = GameObject::Create("Figure");
+    GameObject* bone = GameObject::Create("Arm", root->transform);
+    bone->transform->SetLocalPosition({1, 0, 0});
+    auto* r = root->AddComponent<SkinnedMeshRenderer>();
+    r->sharedMesh = Primitives::Cube();
+    r->bones = {Ref<Transform>(bone->transform)};
+    r->bindposes = {bone->transform->worldToLocalMatrix()};
+    r->boneIndexPerVertex.assign(r->sharedMesh->vertexCount(), 0);
+    r->boneIndexPerVertex[0] = -1;  // stays with the root
+    Frames(1);
+    EXPECT_NEAR(Vector3::Distance(r->DrawMesh()->vertices()[1], r->sharedMesh->vertices()[1]), 0, 1e-5f);
+    bone->transform->SetLocalPosition({1, 2, 0});
+    Frames(1);
+    const Mesh* m = r->DrawMesh();
+    EXPECT_NEAR(m->vertices()[1].y - r->sharedMesh->vertices()[1].y, 2, 1e-4f);
+    EXPECT_NEAR(m->vertices()[0].y, r->sharedMesh->vertices()[0].y, 1e-5f);
+    EXPECT_NEAR(r->bounds().max().y, 2.5f, 1e-4f);
+    Object::Destroy(bone);  // a lost bone leaves its vertices at rest
+    Frames(2);
+    EXPECT_NEAR(r->DrawMesh()->vertices()[1].y, r->sharedMesh->vertices()[1].y, 1e-5f);
 }

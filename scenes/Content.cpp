@@ -26,8 +26,8 @@ const GameEntry kGames[] = {
     {"12_Battle_Bomb", "Bomb Arena", "Throw bombs, break the floor, stay on your feet."},
 };
 
-const char* kCharacters[] = {"Player 456", "Player 067", "Player 218", "Player 199",
-                             "Player 001", "Player 101", "Player 240", "Player 322"};
+const char* kCharacters[] = {"Tomo", "Rika", "Benji", "Aya",
+                             "Max", "Lia", "Kai", "Noa"};
 
 std::unique_ptr<ScenesAsset> g_scenes;
 std::unique_ptr<CharactersAsset> g_characters;

@@ -16,6 +16,7 @@
 #include "gameplay/MusicManager.h"
 #include "gameplay/SoundManager.h"
 #include "scenes/Content.h"
+#include "scenes/LobbyScene.h"
 #include "scenes/TestArena.h"
 #include "services/FirebaseHelper.h"
 #include "ui/UIManager.h"
@@ -65,10 +66,7 @@ void BuildMain(Scene) {
     flow->upgradeScreen = upgrade;
 }
 
-void BuildLobby(Scene) { GameObject::Create("Lobby"); }
-void BuildUpgradeRoom(Scene) { GameObject::Create("UpgradeRoom"); }
-// A mini-game scene until its round is built: an empty field.
-void BuildPlaceholderGame(Scene s) { GameObject::Create("Round " + s.name()); }
+void BuildUpgradeRoom(Scene s) { BuildLobby(s); }
 
 }  // namespace
 

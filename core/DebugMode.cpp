@@ -2,6 +2,7 @@
 
 #include "core/DataManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/Behaviour.h"
 #include "engine/platform/DateTime.h"
 #include "engine/platform/Preferences.h"
 #include "ui/UIManager.h"
@@ -13,8 +14,17 @@ DebugMode* DebugMode::instance() { return instance_.get(); }
 
 void DebugMode::Awake() {
     instance_ = this;
-    // The saved mode is applied before anything listens to the toggle, so it runs once.
-    SetIsDebugMode(Preferences::GetInt(gameObject->name, 0) == 1);
+    if (showLogPanelToggle) showLogPanelToggle->onValueChanged.AddPersistentListener({this, &DebugMode::ShowLogPanel});
+    else engine::Log::Warning("[UILog] showLogPanel is NULL");
+    if (sendDebugButton) sendDebugButton->onClick.AddPersistentListener({this, &DebugMode::SendDebugMode});
+    else engine::Log::Warning("[UILog] sendDebugButton is NULL");
+    if (buttonDebugModeButton) buttonDebugModeButton->onClick.AddPersistentListener({this, &DebugMode::ShowDebugMode});
+    else engine::Log::Warning("[UILog] buttonDebugModeButton is NULL");
+    if (debugModeToggle) {
+        // The saved mode is applied before the toggle's listener is wired, so it runs once.
+        SetIsDebugMode(Preferences::GetInt(gameObject->name, 0) == 1);
+        debugModeToggle->onValueChanged.AddPersistentListener([](bool on) { SetIsDebugMode(on); });
+    }
 }
 
 void DebugMode::OnDestroy() {
@@ -28,8 +38,10 @@ void DebugMode::SetIsDebugMode(bool v) {
     if (!d) return;
     if (v) d->debugModeIsOnEvent.Invoke();
     else d->debugModeIsOffEvent.Invoke();
-    d->debugModeToggle = v;
-    d->debugModeToggleVisible = v;
+    if (d->debugModeToggle) {
+        d->debugModeToggle->SetIsOn(v);  // notifies its listener on a change, which writes the same value again
+        d->debugModeToggle->gameObject->SetActive(v);
+    }
     for (auto& g : d->debugGroup)
         if (g) g->SetActive(v);
     Preferences::SetInt(d->gameObject->name, v ? 1 : 0);
@@ -66,7 +78,7 @@ void DebugMode::UpdateWinLose() {
     if (!d) return;
     UserData* u = DataManager::UserData();
     int ws = u ? u->WinStreak() : 0, ls = u ? u->LoseStreak() : 0;
-    d->textWinLose = "WS:" + std::to_string(ws) + "  LS:" + std::to_string(ls);
+    if (d->textWinLose) d->textWinLose->SetText("WS:" + std::to_string(ws) + "  LS:" + std::to_string(ls));
 }
 
 void DebugMode::ShowDebugMode() {
@@ -80,10 +92,11 @@ void DebugMode::ShowDebugMode() {
 
 void DebugMode::ShowLogPanel(bool isOn) {
     if (logPanel) logPanel->SetActive(isOn);
-    if (isOn) SetLog(false);
-    else {
+    if (isOn) {
+        SetLog(false);
+    } else {
         events = {};
-        textLog.clear();
+        if (textLog) textLog->SetText("");
     }
 }
 
@@ -95,7 +108,7 @@ std::string DebugMode::logData() {
 
 void DebugMode::SetLog(bool clear) {
     if (clear) events.clear();
-    textLog = logData();
+    if (textLog) textLog->SetText(logData());
 }
 
 void DebugMode::SendDebugMode() { UIManager::Share("LogData", "LogData", logData(), "", "image/png", ""); }

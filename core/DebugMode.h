@@ -6,22 +6,26 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Widgets.h"
 
 class DebugMode : public engine::Behaviour {
 public:
     using DebugModeChangedDelegate = engine::Delegate<void(bool isOn)>;
 
-    // ---- editor-set (widgets bind through these hooks until the UI toolkit lands in the scene) ----
-    std::vector<engine::Ref<engine::GameObject>> debugGroup;  // shown while the mode is on
-    engine::Ref<engine::GameObject> logPanel;
+    // ---- editor-set ----
+    engine::Ref<engine::Toggle> debugModeToggle;       // shows and switches the mode; hidden while it is off
+    engine::Ref<engine::Button> buttonDebugModeButton;  // the hidden button counted for ten taps
     engine::EventList<> debugModeIsOnEvent;
     engine::EventList<> debugModeIsOffEvent;
+    std::vector<engine::Ref<engine::GameObject>> debugGroup;  // shown while the mode is on
+    engine::Ref<engine::Button> sendDebugButton;
+    engine::Ref<engine::Toggle> showLogPanelToggle;
+    engine::Ref<engine::GameObject> logPanel;
+    engine::Ref<engine::Text> textLog;
+    engine::Ref<engine::Text> textWinLose;  // "WS:{0}  LS:{1}"
     int eventsDebugShow = 20;
     int showDebugModeCount = 0;
-    std::string textLog;      // the panel's log text
-    std::string textWinLose;  // "WS:{0}  LS:{1}"
-    bool debugModeToggle = false;  // the toggle's shown value
-    bool debugModeToggleVisible = false;
 
     static inline const char* datePatt = "hh:mm:ss tt";
     static inline std::vector<std::string> events;

@@ -16,6 +16,7 @@
 #include "gameplay/MusicManager.h"
 #include "gameplay/SoundManager.h"
 #include "scenes/Content.h"
+#include "scenes/DebugPanel.h"
 #include "scenes/LobbyScene.h"
 #include "scenes/TestArena.h"
 #include "services/FirebaseHelper.h"
@@ -47,7 +48,7 @@ void BuildMain(Scene) {
     GameObject* ui = GameObject::Create("UIRoot");
     auto* uiManager = ui->AddComponent<UIManager>();
     data->uiManager = uiManager;
-    GameObject::Create("DebugMode", ui->transform)->AddComponent<DebugMode>();
+    BuildDebugPanel(ui->transform);
     GameObject* splash = GameObject::Create("SplashScreen", ui->transform);
     splash->SetActive(false);
     GameObject* upgrade = GameObject::Create("UpgradeScreen", ui->transform);

@@ -5,6 +5,7 @@
 #include "core/GameCoreManager.h"
 #include "core/GameStateManager.h"
 #include "core/GameStatisticsManager.h"
+#include "engine/platform/Preferences.h"
 #include "services/FirebaseHelper.h"
 #include "support/game/GameFixture.h"
 
@@ -129,6 +130,28 @@ TEST_F(Debug, LogKeepsTheNewestEntriesAndErrorsAddSeparators) {
     EXPECT_TRUE(DebugMode::IsDebugMode());
     d->ShowLogPanel(false);
     EXPECT_TRUE(DebugMode::events.empty());
+}
+
+}  // namespace
+
+#include "scenes/DebugPanel.h"
+
+namespace {
+
+class DebugPanelTest : public testing_support::GameTest {};
+
+TEST_F(DebugPanelTest, TenTapsSwitchTheModeOnAndTheToggleFollowsAndSaves) {
+    DebugMode* d = BuildDebugPanel(nullptr);
+    Frames(1);
+    ASSERT_TRUE(d->buttonDebugModeButton && d->debugModeToggle);
+    for (int i = 0; i < 10; ++i) d->buttonDebugModeButton->onClick.Invoke();
+    EXPECT_TRUE(DebugMode::IsDebugMode());
+    EXPECT_TRUE(d->debugModeToggle->isOn());
+    EXPECT_TRUE(d->debugGroup[0]->activeSelf());
+    EXPECT_EQ(engine::Preferences::GetInt(d->gameObject->name, 0), 1);
+    d->debugModeToggle->SetIsOn(false);
+    EXPECT_FALSE(DebugMode::IsDebugMode());
+    EXPECT_FALSE(d->debugGroup[0]->activeSelf());
 }
 
 }  // namespace

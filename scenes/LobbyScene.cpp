@@ -80,9 +80,15 @@ void BuildLobby(Scene) {
 
 void BuildPlaceholderGame(Scene) {
     RegisterModelPrefabs();
-    Camera3D({0, 9, -16}, {0, 0, 6}, Color(0.62f, 0.82f, 0.95f), 50);
-    Block(PrimitiveType::Plane, "Field", {0, 0, 10}, {4, 1, 8}, Color(0.86f, 0.78f, 0.58f));
-    Block(PrimitiveType::Cube, "Wall L", {-20, 2.5f, 10}, {0.5f, 5, 80}, Color(0.52f, 0.76f, 0.60f));
-    Block(PrimitiveType::Cube, "Wall R", {20, 2.5f, 10}, {0.5f, 5, 80}, Color(0.52f, 0.76f, 0.60f));
-    for (int i = 0; i < 12; ++i) Figure(i, {-11.0f + 2.0f * i, 0, 0}, 0, 0, (float)(i % 4));
+    Camera3D({0, 7, -12}, {0, 0, 4}, Color(0.62f, 0.82f, 0.95f), 50);
+    Block(PrimitiveType::Plane, "Field", {0, 0, 20}, {1.6f, 1, 6}, Color(0.86f, 0.78f, 0.58f));
+    Block(PrimitiveType::Cube, "Wall L", {-8, 2, 20}, {0.5f, 4, 60}, Color(0.52f, 0.76f, 0.60f));
+    Block(PrimitiveType::Cube, "Wall R", {8, 2, 20}, {0.5f, 4, 60}, Color(0.52f, 0.76f, 0.60f));
+    Block(PrimitiveType::Cube, "Finish", {0, 0.02f, 30}, {16, 0.05f, 0.6f}, Color(0.95f, 0.35f, 0.40f));
+    // The crowd waits at the start line in loose rows.
+    for (int i = 0; i < 24; ++i) {
+        int row = i / 6, col = i % 6;
+        float x = -5.0f + col * 2.0f + (row % 2) * 0.8f, z = row * 1.6f;
+        Figure(i, {x, 0, z}, 0, 0, (float)(i % 4));
+    }
 }

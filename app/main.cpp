@@ -15,9 +15,10 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderPipeline.h"
-#include "scenes/GameScenes.h"
 #include "scenes/CharacterDemo.h"
+#include "scenes/GameScenes.h"
 #include "scenes/RenderDemo.h"
+#include "scenes/TestArena.h"
 #include "scenes/UIDemo.h"
 
 using namespace engine;
@@ -43,24 +44,26 @@ struct Options {
 };
 
 void Usage(FILE* out) {
-    std::fprintf(out,
-                 "Usage: elimination [options]\n"
-                 "  --headless         run without a window or audio device, on the manual clock (1/60 s a frame)\n"
-                 "  --data-dir DIR     folder for the save file and preferences (default $XDG_DATA_HOME/elimination)\n"
-                 "  --seed N           seed of the random source (default fixed)\n"
-                 "  --frames N         stop after N frames\n"
-                 "  --seconds S        stop after S seconds of game-clock time\n"
-                 "  --log-level L      debug, info, warning, error or off (default info)\n"
-                 "  --window WxH       window size in points (default 540x960, portrait); headless: the screen size\n"
-                 "  --screenshot FILE  write a PNG of the frame at the time of the next --at (repeatable)\n"
-                 "  --at SECONDS       when the preceding --screenshot is taken (game-clock seconds; default: the end)\n"
-                 "  --input-script F   feed timed finger and key events from F (see engine/input/InputScript.h)\n"
-                 "  --demo render      show the renderer's test scene instead of the game\n"
-                 "  --demo characters  show a lineup of the character models, guards and doll in their clips\n"
-                 "  --demo ui          show a test screen with every widget of the UI toolkit\n"
-                 "  --help             this text\n"
-                 "  --version          the version\n"
-                 "Exit codes: 0 normal end, 1 run-time failure, 2 bad command line.\n");
+    std::fprintf(
+        out,
+        "Usage: elimination [options]\n"
+        "  --headless         run without a window or audio device, on the manual clock (1/60 s a frame)\n"
+        "  --data-dir DIR     folder for the save file and preferences (default $XDG_DATA_HOME/elimination)\n"
+        "  --seed N           seed of the random source (default fixed)\n"
+        "  --frames N         stop after N frames\n"
+        "  --seconds S        stop after S seconds of game-clock time\n"
+        "  --log-level L      debug, info, warning, error or off (default info)\n"
+        "  --window WxH       window size in points (default 540x960, portrait); headless: the screen size\n"
+        "  --screenshot FILE  write a PNG of the frame at the time of the next --at (repeatable)\n"
+        "  --at SECONDS       when the preceding --screenshot is taken (game-clock seconds; default: the end)\n"
+        "  --input-script F   feed timed finger and key events from F (see engine/input/InputScript.h)\n"
+        "  --demo render      show the renderer's test scene instead of the game\n"
+        "  --demo characters  show a lineup of the character models, guards and doll in their clips\n"
+        "  --demo ui          show a test screen with every widget of the UI toolkit\n"
+        "  --demo arena       play the gameplay test arena's rounds one after another\n"
+        "  --help             this text\n"
+        "  --version          the version\n"
+        "Exit codes: 0 normal end, 1 run-time failure, 2 bad command line.\n");
 }
 
 bool ParseNumber(const char* s, double& out) {
@@ -139,8 +142,9 @@ int Parse(int argc, char** argv, Options& o) {
             o.inputScript = v;
         } else if (a == "--demo") {
             const char* v = need("a name");
-            if (!v || (std::string(v) != "render" && std::string(v) != "characters" && std::string(v) != "ui")) {
-                std::fprintf(stderr, "elimination: --demo knows: render, characters, ui\n");
+            if (!v || (std::string(v) != "render" && std::string(v) != "characters" && std::string(v) != "ui" &&
+                       std::string(v) != "arena")) {
+                std::fprintf(stderr, "elimination: --demo knows: render, characters, ui, arena\n");
                 return 2;
             }
             o.demo = v;
@@ -186,6 +190,7 @@ int main(int argc, char** argv) {
     SceneManager::RegisterScene("RenderDemo", -1, [](Scene) { BuildRenderDemo(); });
     SceneManager::RegisterScene("CharacterDemo", -1, [](Scene) { BuildCharacterDemo(); });
     SceneManager::RegisterScene("UIDemo", -1, [](Scene) { BuildUIDemo(); });
+    TestArena::RegisterDemo();
     Application::targetFrameRate = 60;
 
     if (!o.inputScript.empty()) {
@@ -201,9 +206,10 @@ int main(int argc, char** argv) {
         if (shot.at >= 0) ScreenCapture::CaptureScreenshotAt(shot.at, shot.path);
 
     bool loaded = o.demo.empty() ? (bool)SceneManager::LoadSceneAsync(0, LoadSceneMode::Single)
-                                 : (bool)SceneManager::LoadSceneAsync(o.demo == "render" ? "RenderDemo"
-                                                                      : o.demo == "ui"   ? "UIDemo"
-                                                                                         : "CharacterDemo",
+                                 : (bool)SceneManager::LoadSceneAsync(o.demo == "render"  ? "RenderDemo"
+                                                                      : o.demo == "ui"    ? "UIDemo"
+                                                                      : o.demo == "arena" ? "ArenaDemo"
+                                                                                          : "CharacterDemo",
                                                                       LoadSceneMode::Single);
     if (!loaded) {
         Engine::Shutdown();

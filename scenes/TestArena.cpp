@@ -3,7 +3,10 @@
 #include <memory>
 #include <vector>
 
+#include "core/GameStateManager.h"
 #include "engine/anim/CharacterModels.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/Resources.h"
 #include "engine/core/Prefab.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSurface.h"
@@ -20,8 +23,10 @@
 #include "gameplay/GameLayers.h"
 #include "gameplay/GamerManager.h"
 #include "gameplay/InputManager.h"
+#include "gameplay/MusicManager.h"
 #include "gameplay/NavigatorBaker.h"
 #include "gameplay/SoliderController.h"
+#include "gameplay/SoundManager.h"
 #include "gameplay/TimeCoundownBase.h"
 #include "gameplay/TriggerZone.h"
 #include "gameplay/Weapon.h"
@@ -182,10 +187,10 @@ void TestArena::Build(Scene) {
     GameObject* cam = GameObject::Create("Main Camera");
     cam->tag = "MainCamera";
     Camera* camera = cam->AddComponent<Camera>();
-    camera->fieldOfView = 55;
+    camera->fieldOfView = 62;
     camera->clearFlags = CameraClearFlags::SolidColor;
     camera->backgroundColor = Color(0.55f, 0.78f, 0.86f);
-    cam->transform->SetPosition(Vector3(0, 17, -20));
+    cam->transform->SetPosition(Vector3(0, 26, -19));
     cam->transform->LookAt(Vector3(0, 0, -1));
     GameObject* sun = GameObject::Create("Sun");
     sun->AddComponent<Light>()->shadows = LightShadows::Soft;
@@ -265,4 +270,60 @@ void TestArena::Build(Scene) {
 
 void TestArena::Register(int buildIndex) {
     if (!SceneManager::HasScene(SceneName)) SceneManager::RegisterScene(SceneName, buildIndex, Build);
+}
+
+namespace {
+
+// Plays arena rounds one after another: loads the arena over its own scene, starts each round and, a few seconds
+// after it ends (a revive is taken once per round), reloads the arena for the next one.
+class ArenaDemoDriver : public Behaviour {
+protected:
+    void Start() override { StartCoroutine(Rounds()); }
+
+private:
+    Routine Rounds() {
+        while (true) {
+            SceneManager::LoadScene(TestArena::SceneName, LoadSceneMode::Additive);
+            co_await nullptr;
+            MusicManager::Play(nullptr, 0, true, 0.5f);
+            GameStateManager::Init();
+            bool revived = false;
+            while (true) {
+                const GameState s = GameStateManager::CurrentState();
+                if (s == GameState::GameOver && !revived) {
+                    co_await WaitForSecondsRealtime(1.0f);
+                    revived = true;
+                    GameStateManager::RebornContinue();
+                } else if (s == GameState::GameOver || s == GameState::WaitComplete) {
+                    break;
+                }
+                co_await nullptr;
+            }
+            MusicManager::Stop(nullptr, true, 1.5f);
+            co_await WaitForSecondsRealtime(3.0f);
+            GameStateManager::Idle();
+            co_await SceneManager::UnloadSceneAsync(TestArena::SceneName);
+        }
+    }
+};
+
+void BuildArenaDemo(Scene) {
+    GameObject* managers = GameObject::Create("Managers");
+    managers->AddComponent<GameStateManager>();
+    managers->AddComponent<SoundManager>();
+    GameObject* music = GameObject::Create("MusicManager");
+    {
+        ConstructionScope scope(music);
+        music->AddComponent<AudioSource>()->playOnAwake = false;
+        music->AddComponent<MusicManager>();
+    }
+    MusicManager::SetAudioClip(nullptr);
+    if (AudioSource* s = music->GetComponent<AudioSource>()) s->SetClip(Resources::Load<AudioClip>("tracks/round_1"));
+    GameObject::Create("ArenaDemo")->AddComponent<ArenaDemoDriver>();
+}
+
+}  // namespace
+
+void TestArena::RegisterDemo() {
+    if (!SceneManager::HasScene("ArenaDemo")) SceneManager::RegisterScene("ArenaDemo", -1, BuildArenaDemo);
 }

@@ -11,4 +11,6 @@ struct TestArena {
     static void Build(engine::Scene scene);
     // Registers the builder under SceneName (once).
     static void Register(int buildIndex);
+    // "ArenaDemo": the arena's rounds played one after another on their own (the window's --demo arena).
+    static void RegisterDemo();
 };

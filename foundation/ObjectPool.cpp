@@ -1,5 +1,7 @@
 #include "foundation/ObjectPool.h"
 
+#include "engine/render/ParticleSystem.h"
+
 #include <exception>
 
 #include "engine/core/Log.h"
@@ -220,3 +222,10 @@ Routine ObjectPool::RemovePooledByNameRoutine(std::string name) {
 }
 
 void ParticleSystemAutoRecycle::OnParticleSystemStopped() { ObjectPool::Recycle(gameObject); }
+
+void ParticleSystemAutoRecycle::Awake() {
+    if (auto* ps = GetComponent<ParticleSystem>()) {
+        ps->main.stopAction = ParticleSystemStopAction::Callback;
+        ps->onStopped = [this](ParticleSystem*) { OnParticleSystemStopped(); };
+    }
+}

@@ -203,9 +203,11 @@ struct ObjectPoolExtensions {
 
 // Recycles its own object when the particle system on it reports that it stopped (the system must be set to
 // report its stop).
+// Recycles its object when the particle system on it stops (its stop action becomes a callback).
 class ParticleSystemAutoRecycle : public engine::Behaviour {
 public:
     void OnParticleSystemStopped();
+    void Awake() override;
     engine::Component* EngineClone() const override { return new ParticleSystemAutoRecycle(); }
 };
 

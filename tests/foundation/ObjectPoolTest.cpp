@@ -174,3 +174,27 @@ TEST_F(Pool, RemovePooledByNameDestroysMatchingCopiesAfterADelay) {
 }
 
 }  // namespace
+
+#include "engine/render/ParticleSystem.h"
+
+namespace {
+
+class ParticleRecycle : public testing_support::EngineTest {};
+
+TEST_F(ParticleRecycle, AStoppedSystemRecyclesItsObject) {
+    auto* go = GameObject::Create("Burst");
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->main.duration = 0.2f;
+    ps->main.loop = false;
+    ps->main.startLifetime = 0.3f;
+    ps->emission.rateOverTime = 30;
+    go->AddComponent<ParticleSystemAutoRecycle>();
+    Ref<GameObject> ref(go);
+    ps->Play();
+    Seconds(0.3f);
+    EXPECT_TRUE(ref) << "still emitting or fading";
+    Seconds(1.0f);
+    EXPECT_FALSE(ref) << "an object the pool does not track is destroyed when it is recycled";
+}
+
+}  // namespace

@@ -158,7 +158,7 @@ void GameUIManager::ForeUpdate() {
                    nullptr, true);
     // The back key hides the box without either action: continue as "Later".
     StartCoroutine([](GameUIManager* self, std::shared_ptr<bool> chose) -> Routine {
-        while (PopupMes::IsShown()) co_await nullptr;
+        while (PopupMes::Status() != UIAnimStatus::IsHide) co_await nullptr;
         if (!*chose) self->Later();
     }(this, chose));
 }

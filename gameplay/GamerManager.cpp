@@ -106,7 +106,7 @@ Quaternion GamerManager::RandomRotate(float min, float max) const {
 }
 
 Routine GamerManager::DOInitGamer(int total) {
-    while (UILoadGame::IsShown()) co_await nullptr;
+    while (UILoadGame::Status() == UIAnimStatus::IsShow) co_await nullptr;
     Log::Info("====> [GamerManager] Navigator Build Navmesh if exist!!!");
     co_await NavigatorBaker::DoBuildNavMesh();
     TotalPlayer = 1;

@@ -19,6 +19,7 @@
 #include "scenes/DebugPanel.h"
 #include "scenes/LobbyScene.h"
 #include "scenes/TestArena.h"
+#include "scenes/UIScreens.h"
 #include "services/FirebaseHelper.h"
 #include "ui/UIManager.h"
 
@@ -49,6 +50,7 @@ void BuildMain(Scene) {
     auto* uiManager = ui->AddComponent<UIManager>();
     data->uiManager = uiManager;
     BuildDebugPanel(ui->transform);
+    BuildUIScreens(ui);
     GameObject* splash = GameObject::Create("SplashScreen", ui->transform);
     splash->SetActive(false);
     GameObject* upgrade = GameObject::Create("UpgradeScreen", ui->transform);

@@ -5,6 +5,7 @@
 #include "core/DataManager.h"
 #include "core/GameStateManager.h"
 #include "core/SceneHelper.h"
+#include "engine/input/Input.h"
 #include "scenes/Content.h"
 #include "services/AdsManager.h"
 #include "support/game/GameFixture.h"
@@ -32,7 +33,7 @@ TEST_F(Startup, FreshInstallPlaysRedLightFirstAndReachesInit) {
     ASSERT_TRUE(RunUntil([] { return GameStateManager::CurrentState() == GameState::Init; }, 15));
     EXPECT_TRUE(SceneLoaded("3_Battle_RedGreen"));
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "3_Battle_RedGreen");
-    EXPECT_FALSE(UILoadGame::IsShown());
+    EXPECT_NE(UILoadGame::Status(), UIAnimStatus::IsShow);
     EXPECT_GE(UILoadGame::currentProcess, 1.0f) << "the bar filled before Init";
     Frames(2);
     auto ev = AnalyticsEvents();
@@ -68,10 +69,11 @@ INSTANTIATE_TEST_SUITE_P(Choices, ComeBack,
 TEST_F(Startup, UpdatePopupWaitsForTheUserAndBackKeyContinuesAsLater) {
     Content::Config().gameConfig.suggestUpdateVersion = 1000;
     Launch();
-    ASSERT_TRUE(RunUntil([] { return PopupMes::IsShown(); }, 10));
+    ASSERT_TRUE(RunUntil([] { return PopupMes::Status() == UIAnimStatus::IsShow; }, 10));
     Frames(30);
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::LoadMain) << "nothing else is requested";
-    PopupMes::Back();
+    std::string error;
+    ASSERT_TRUE(Input::LoadScriptText("0 key Escape\n", error)) << error;
     EXPECT_TRUE(RunUntil([] { return GameStateManager::CurrentState() == GameState::Idle; }, 2));
 }
 

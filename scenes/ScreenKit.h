@@ -1,0 +1,47 @@
+#pragma once
+// Building blocks of the game's screens: the palette, rounded panels, labels, pill buttons and the toast icons,
+// all generated, so the screens look finished without art.
+#include <memory>
+#include <string>
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Widgets.h"
+
+namespace screenkit {
+
+namespace palette {
+inline const engine::Color ink = engine::Color::FromBytes(38, 28, 64);
+inline const engine::Color night = engine::Color::FromBytes(24, 18, 44);
+inline const engine::Color pink = engine::Color::FromBytes(255, 59, 120);
+inline const engine::Color mint = engine::Color::FromBytes(38, 200, 140);
+inline const engine::Color gold = engine::Color::FromBytes(255, 196, 46);
+inline const engine::Color sky = engine::Color::FromBytes(64, 156, 255);
+inline const engine::Color red = engine::Color::FromBytes(238, 64, 64);
+inline const engine::Color paper = engine::Color::FromBytes(250, 247, 255);
+inline const engine::Color mist = engine::Color::FromBytes(226, 220, 240);
+}  // namespace palette
+
+struct Kit {
+    std::shared_ptr<engine::Sprite> round, pill, circle, shadow;
+    static const Kit& Get();
+};
+
+engine::RectTransform* Node(const std::string& name, engine::Transform* parent, engine::Vector2 anchor,
+                            engine::Vector2 pos, engine::Vector2 size);
+engine::RectTransform* Stretch(const std::string& name, engine::Transform* parent);
+engine::Image* Panel(const std::string& name, engine::Transform* parent, engine::Vector2 anchor, engine::Vector2 pos,
+                     engine::Vector2 size, engine::Color c, const std::shared_ptr<engine::Sprite>& sprite);
+engine::Text* Label(engine::Transform* parent, const std::string& text, float size, engine::Color c,
+                    engine::TextAnchor align, bool bold = false);
+void DropShadow(engine::Transform* parent, engine::Vector2 anchor, engine::Vector2 pos, engine::Vector2 size);
+// A pill button with a darker lip under it; `caption` receives the label.
+engine::Button* PillButton(engine::Transform* parent, const std::string& name, engine::Vector2 anchor,
+                           engine::Vector2 pos, engine::Vector2 size, engine::Color c, engine::Text** caption);
+
+// Toast icons: a coloured disc with a white symbol.
+enum class Glyph { Loading, Info, Error, Unlock, Tip, Back };
+std::shared_ptr<engine::Sprite> Icon(Glyph glyph, engine::Color disc, int size = 128);
+
+}  // namespace screenkit

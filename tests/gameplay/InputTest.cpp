@@ -4,6 +4,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "gameplay/InputManager.h"
+#include "gameplay/TouchPanelEventScript.h"
 #include "tests/gameplay/GameplayFixture.h"
 
 using namespace engine;
@@ -121,6 +122,27 @@ TEST_F(Joystick, ASecondManagerRemovesItselfAndItsCamera) {
     EXPECT_EQ(InputManager::instance.get(), input);
     EXPECT_FALSE(second);
     EXPECT_FALSE(camera);
+}
+
+TEST_F(Joystick, ThePanelRelaysPointerAndDragEventsAfterItsOwnEntries) {
+    TouchPanelEventScript* panel = GameObject::Create("Panel")->AddComponent<TouchPanelEventScript>();
+    std::vector<std::string> order;
+    panel->pointerDown.AddPersistentListener([&] { order.push_back("own down"); });
+    Delegate<void(Vector3)> down = [&](Vector3 p) { order.push_back("down " + std::to_string((int)p.x)); };
+    Delegate<void(Vector3)> begin = [&](Vector3) { order.push_back("begin"); };
+    Delegate<void(Vector3)> end = [&](Vector3) { order.push_back("end"); };
+    TouchPanelEventScript::OnPointerDownHandle += down;
+    TouchPanelEventScript::OnDragBeginHandle += begin;
+    TouchPanelEventScript::OnDragEndHandle += end;
+    PointerEventData e;
+    e.position = Vector2(120, 40);
+    panel->OnPointerDown(e);
+    panel->OnBeginDrag(e);
+    panel->OnPointerUp(e);
+    EXPECT_EQ(order, (std::vector<std::string>{"own down", "down 120", "begin", "end"}));
+    TouchPanelEventScript::OnPointerDownHandle -= down;
+    TouchPanelEventScript::OnDragBeginHandle -= begin;
+    TouchPanelEventScript::OnDragEndHandle -= end;
 }
 
 }  // namespace

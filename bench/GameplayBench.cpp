@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/QualityManager.h"
 #include "core/GameStateManager.h"
 #include "engine/EngineModules.h"
 #include "engine/core/Engine.h"
@@ -36,7 +37,7 @@ struct ArenaRound {
         Engine::Init(c);
         InstallEngineModules(true);
         GameObject::Create("GameStateManager")->AddComponent<GameStateManager>();
-        GamerManager::qualityLevel = 3;  // Ultra: 44 bots
+        QualityManager::SetQuality(Quality::Ultra);  // 44 bots
         GamerArena::hunterShare = 0;     // nobody ends the round early
         TestArena::Register(90);
         SceneManager::LoadScene(TestArena::SceneName, LoadSceneMode::Additive);
@@ -50,7 +51,7 @@ struct ArenaRound {
         for (int i = 0; i < 30; ++i) Engine::Frame();
     }
     ~ArenaRound() {
-        GamerManager::qualityLevel = -1;
+        QualityManager::SetQuality(Quality::Unknown);
         GamerArena::hunterShare = 0.25f;
         Engine::Shutdown();
     }

@@ -6,6 +6,7 @@
 
 #include "core/DataManager.h"
 #include "core/GameStateManager.h"
+#include "foundation/QualityManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Physics.h"
@@ -63,7 +64,7 @@ void GamerManager::OnGameStateChanged(GameState current, GameState, const std::a
         if (playerCount <= 48) {
             playerInit = playerCount;
         } else {
-            switch (qualityLevel) {
+            switch ((int)QualityManager::GetQuality()) {
                 case 3:
                     playerInit = 44;
                     break;

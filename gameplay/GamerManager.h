@@ -35,8 +35,6 @@ public:
     static inline engine::Ref<GamerManager> instance;
     static inline int TotalPlayer = 64;
     static inline std::vector<engine::Ref<engine::GameObject>> gamerList;  // spawned bots not dead
-    // The graphics quality (Low 0, Normal 1, High 2, Ultra 3; Unknown -1) until the quality manager lands.
-    static inline int qualityLevel = -1;
 
     // The user's number (isPlayer), or a free bot number drawn and removed (0, logged, when none is left).
     static int GetRandomIndex(bool isPlayer);

@@ -13,6 +13,7 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Scene.h"
 #include "foundation/MainThreadDispatcher.h"
+#include "foundation/QualityManager.h"
 #include "gameplay/MusicManager.h"
 #include "gameplay/SoundManager.h"
 #include "scenes/Content.h"
@@ -42,6 +43,7 @@ void BuildMain(Scene) {
     managers->AddComponent<GameCoreManager>();
     managers->AddComponent<SceneHelper>();
     managers->AddComponent<LoadGameContent>();
+    managers->AddComponent<QualityManager>();
 
     GameObject* services = GameObject::Create("Services");
     services->AddComponent<FirebaseHelper>();

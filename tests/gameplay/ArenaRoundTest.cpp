@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "foundation/QualityManager.h"
+
 #include "core/DataManager.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Scene.h"
@@ -36,7 +38,7 @@ protected:
             s->loadAllSoundsAtStart = false;
             s->soundIntro = "";
         }
-        GamerManager::qualityLevel = 0;  // Low: 11 bots
+        QualityManager::SetQuality(Quality::Low);  // 11 bots
         TestArena::Register(90);
         SceneManager::LoadScene(TestArena::SceneName, LoadSceneMode::Additive);
         player = FindObjectOfType<PlayerArena>();
@@ -45,7 +47,7 @@ protected:
         if (Camera* cam = Camera::main()) cam->SetEnabled(false);
     }
     void TearDown() override {
-        GamerManager::qualityLevel = -1;
+        QualityManager::SetQuality(Quality::Unknown);
         GamerArena::hunterShare = 0.25f;
         GameplayTest::TearDown();
     }

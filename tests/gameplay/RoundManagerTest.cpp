@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "foundation/QualityManager.h"
+
 #include <algorithm>
 
 #include "engine/core/Prefab.h"
@@ -56,7 +58,7 @@ protected:
         manager->gamerPrefab = bot;
     }
     void TearDown() override {
-        GamerManager::qualityLevel = -1;
+        QualityManager::SetQuality(Quality::Unknown);
         GameplayTest::TearDown();
     }
     std::vector<TestBot*> Bots() const {
@@ -77,7 +79,7 @@ TEST_F(RoundManager, BotCountFollowsTheSceneUpTo48AndTheQualityAbove) {
     } cases[] = {{30, 0, 30}, {64, 3, 44}, {64, 2, 33}, {64, 1, 22}, {64, 0, 11}, {64, -1, 11}};
     for (const Case& c : cases) {
         manager->playerCount = c.playerCount;
-        GamerManager::qualityLevel = c.quality;
+        QualityManager::SetQuality((Quality)c.quality);
         for (TestBot* b : Bots()) Object::DestroyImmediate(b->gameObject);
         GameStateManager::Idle();
         const float start = Time::time;

@@ -1,9 +1,12 @@
 #include "scenes/UIScreens.h"
 
+#include "engine/core/Prefab.h"
 #include "engine/ui/Layout.h"
 #include "foundation/UIAnimation.h"
+#include "foundation/UIPerfectToast.h"
 #include "scenes/ScreenKit.h"
 #include "ui/PopupMes.h"
+#include "ui/UIInGame.h"
 #include "ui/UILoadGame.h"
 #include "ui/UIToast.h"
 
@@ -26,6 +29,41 @@ UIAnimation* FadingScreen(GameObject* go, UIAnimation::NavigationType nav) {
     return a;
 }
 
+void BuildInGame(Transform* canvas) {
+    RectTransform* frame = Stretch("UIInGame", canvas);
+    auto* inGame = frame->gameObject->AddComponent<UIInGame>();
+
+    // The back button: a round white button with a chevron, under the top-left corner.
+    RectTransform* back = Node("BackButton", frame->transform, {0, 1}, {110, -130}, {136, 136});
+    Image* lip = Panel("Lip", back->transform, {0.5f, 0.5f}, {0, -8}, {136, 136}, {0, 0, 0, 0.3f}, Kit::Get().circle);
+    lip->raycastTarget = false;
+    Image* face = back->gameObject->AddComponent<Image>();
+    face->SetSprite(Icon(Glyph::Back, palette::pink, 136));
+    Button* b = back->gameObject->AddComponent<Button>();
+    b->targetGraphic = face;
+    back->gameObject->SetActive(false);
+    inGame->backButton = b;
+
+    // The count's floating text in the middle of the screen.
+    RectTransform* count = Node("PerfectToast", frame->transform, {0.5f, 0.5f}, {0, 180}, {1000, 360});
+    RectTransform* label = Node("Text", count->transform, {0.5f, 0.5f}, {0, 0}, {1000, 360});
+    Text* t = label->gameObject->AddComponent<Text>();
+    t->SetFontSize(240);
+    t->SetFontStyle(FontStyle::Bold);
+    t->SetAlignment(TextAnchor::MiddleCenter);
+    t->SetColor(palette::gold);
+    t->horizontalOverflow = HorizontalWrapMode::Overflow;
+    t->raycastTarget = false;
+    auto* outline = label->gameObject->AddComponent<Outline>();
+    outline->effectColor = Color(palette::night.r, palette::night.g, palette::night.b, 0.9f);
+    outline->effectDistance = {6, 6};
+    ConstructionScope scope(count->gameObject);
+    auto* perfect = count->gameObject->AddComponent<UIPerfectToast>();
+    perfect->type = UIAnimType::Scale;
+    perfect->textMes = t;
+    perfect->textMesRectTransform = label;
+}
+
 void BuildLoadGame(Transform* canvas) {
     const Kit& kit = Kit::Get();
     RectTransform* holder = Stretch("UILoadGame", canvas);
@@ -33,10 +71,9 @@ void BuildLoadGame(Transform* canvas) {
 
     RectTransform* overlay = Stretch("Overlay", holder->transform);
     Image* bg = overlay->gameObject->AddComponent<Image>();
-    bg->SetColor(palette::night);
     auto* grad = bg->gameObject->AddComponent<Gradient>();
-    grad->from = Color::FromBytes(70, 30, 110);
-    grad->to = Color::FromBytes(18, 14, 40);
+    grad->from = Color::FromBytes(22, 16, 48);
+    grad->to = Color::FromBytes(92, 36, 128);
     load->anim = FadingScreen(overlay->gameObject, UIAnimation::NavigationType::None);
 
     // A big badge: the game's mark above the bar.
@@ -100,6 +137,11 @@ void BuildPopupMes(Transform* canvas) {
     hg->from = Color(0.82f, 0.82f, 0.82f, 1);
     hg->to = Color::white();
     popup->title = Label(header->transform, "", 72, Color::white(), TextAnchor::MiddleCenter, true);
+    GetRect(popup->title)->StretchToParent(36, 12, 36, 12);
+    popup->title->horizontalOverflow = HorizontalWrapMode::Overflow;
+    popup->title->resizeTextForBestFit = true;
+    popup->title->resizeTextMinSize = 40;
+    popup->title->resizeTextMaxSize = 72;
     auto* ts = popup->title->gameObject->AddComponent<Shadow>();
     ts->effectColor = {0, 0, 0, 0.3f};
     ts->effectDistance = {0, -5};
@@ -160,10 +202,13 @@ void BuildToast(Transform* canvas) {
     toast->contentStartPos = hidden;
 
     Image* banner = Panel("Content", slot->transform, {0.5f, 0.5f}, {0, 0}, {980, 170}, palette::night, kit.pill);
-    banner->SetColor(Color(palette::night.r, palette::night.g, palette::night.b, 0.94f));
+    banner->SetColor(Color(palette::ink.r, palette::ink.g, palette::ink.b, 0.96f));
     auto* sh = banner->gameObject->AddComponent<Shadow>();
     sh->effectColor = {0, 0, 0, 0.35f};
     sh->effectDistance = {0, -10};
+    auto* rim = banner->gameObject->AddComponent<Outline>();
+    rim->effectColor = {1, 1, 1, 0.22f};
+    rim->effectDistance = {3, 3};
     toast->contentTransform = GetRect(banner);
     toast->contents = banner->gameObject->AddComponent<CanvasGroup>();
     toast->closeButton = banner->gameObject->AddComponent<Button>();
@@ -208,6 +253,7 @@ GameObject* BuildUIScreens(GameObject* uiRoot) {
     auto* canvas = go->AddComponent<Canvas>();
     canvas->SetSortingOrder(kSortingOrder);
     go->AddComponent<CanvasScaler>();
+    BuildInGame(go->transform);
     BuildLoadGame(go->transform);
     BuildPopupMes(go->transform);
     BuildToast(go->transform);

@@ -1,7 +1,7 @@
 // Cost of a Play frame of the test arena's round: 44 bots (the Ultra count) walking the nav mesh through their
 // states, the user's gamer under a held stick, the clock, buffs and the referee, headless on the 1/60 s clock.
 // BM_PlayFrame is the whole frame; BM_PlayFrameNoCamera the same without the arena camera, which leaves out the
-// renderer's draw collection and CPU skinning of the 45 figures (the null device still does both).
+// renderer's culling (the null device culls for visibility but skins and collects draws only when it draws).
 // Target: under 2 ms per frame. `--short` runs the frame without the camera three times (for CI).
 #include <benchmark/benchmark.h>
 

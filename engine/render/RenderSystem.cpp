@@ -388,16 +388,24 @@ void CollectDraws(const Camera& cam, const ViewState& v, FrameLists& lists) {
     Light* light = Light::main();
     int shadowMask = light ? light->cullingMask : 0;
     Vector3 fwd = cam.transform->forward(), eye = v.cameraPosition;
+    // With nothing to draw to, only visibility is kept: no skinning, no shadow casters, no lists.
+    const bool drawing = !device().IsNull();
     for (Renderer* r : ActiveRenderers()) {
         int layerBit = 1 << (r->gameObject->layer & 31);
         bool inCamera = (cam.cullingMask & layerBit) != 0;
-        bool casts = v.shadowMode && r->shadowCastingMode != ShadowCastingMode::Off && (shadowMask & layerBit);
+        bool casts =
+            drawing && v.shadowMode && r->shadowCastingMode != ShadowCastingMode::Off && (shadowMask & layerBit);
         if (!inCamera && !casts) continue;
         r->PrepareDraw(cam);
-        const Mesh* mesh = r->DrawMesh();
-        if (!mesh || mesh->triangleCount() == 0) continue;
-        const Material& mat = r->effectiveMaterial();
+        if (!r->HasGeometry()) continue;
         Bounds b = r->bounds();
+        if (!drawing) {
+            if (r->shadowCastingMode != ShadowCastingMode::ShadowsOnly && frustum.Visible(b))
+                r->visibleFrame_ = Time::frameCount;
+            continue;
+        }
+        const Mesh* mesh = r->DrawMesh();
+        const Material& mat = r->effectiveMaterial();
         Matrix4x4 model = r->DrawMatrix();
         if (casts && mat.castShadows && mat.blendMode == BlendMode::Opaque && shadowFrustum.Visible(b))
             lists.casters.push_back({mesh, &mat, model, 0, 0, false});

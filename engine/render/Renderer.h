@@ -34,7 +34,7 @@ public:
     int sortingOrder = 0;  // transparent draws: higher last (on top), then back to front
 
     // World-space box of what is drawn (empty box at the position when there is nothing).
-    Bounds bounds() const;
+    virtual Bounds bounds() const;
     // True when it was inside a camera's view in the last rendered frame.
     bool isVisible() const { return visibleFrame_ == lastRenderedFrame_; }
 
@@ -43,6 +43,11 @@ public:
     // The mesh to draw this frame (null: nothing) and its model matrix.
     virtual const Mesh* DrawMesh() const = 0;
     virtual Matrix4x4 DrawMatrix() const;
+    // True when there is something to draw; cheaper than DrawMesh where that builds geometry.
+    virtual bool HasGeometry() const {
+        const Mesh* m = DrawMesh();
+        return m && m->triangleCount() > 0;
+    }
     virtual void PrepareDraw(const class Camera&) {}  // billboards and text build their geometry here
     void EngineEnable() override;
     void EngineDisable() override;
@@ -75,7 +80,8 @@ private:
 };
 
 // A figure whose vertices follow bones rigidly (one bone per vertex): each vertex is moved by the bone's current
-// pose times its bind pose, once per frame. The procedural characters use it for single-mesh bodies.
+// pose times its bind pose, once per frame and only when something draws it. The procedural characters use it for
+// single-mesh bodies. Its bounds come from each bone's box of rest vertices, so culling and queries never skin.
 class SkinnedMeshRenderer : public Renderer {
 public:
     MeshPtr sharedMesh;                   // rest pose
@@ -84,6 +90,8 @@ public:
     std::vector<int> boneIndexPerVertex;  // -1: not skinned
     const Mesh* DrawMesh() const override;
     Matrix4x4 DrawMatrix() const override { return Matrix4x4::identity(); }
+    bool HasGeometry() const override { return sharedMesh && sharedMesh->triangleCount() > 0; }
+    Bounds bounds() const override;
     Component* EngineClone() const override {
         auto* c = new SkinnedMeshRenderer(*this);
         c->skinned_.reset();
@@ -91,10 +99,14 @@ public:
     }
 
 private:
+    void UpdateBoneMatrices() const;  // boneMats_ for this frame; the last entry is the object's own matrix
     mutable MeshPtr skinned_;
     mutable std::vector<Matrix4x4> boneMats_;
-    mutable int skinnedFrame_ = -1;
-    mutable uint32_t skinnedVersion_ = 0;
+    mutable int bonesFrame_ = -1, skinnedFrame_ = -1, boundsFrame_ = -1;
+    mutable uint32_t skinnedVersion_ = 0, restVersion_ = 0;
+    mutable const Mesh* restMesh_ = nullptr;
+    mutable std::vector<Bounds> restBoxes_;  // per bone (then the unskinned vertices), in rest space
+    mutable Bounds bounds_;
 };
 
 // Every renderer that is active and enabled, in enabling order (engine internals and tests).

@@ -245,3 +245,32 @@ TEST_F(RenderSupportTest, SkinnedVerticesFollowTheirBoneOncePerFrame) {
     Frames(2);
     EXPECT_NEAR(r->DrawMesh()->vertices()[1].y, r->sharedMesh->vertices()[1].y, 1e-5f);
 }
+
+TEST_F(RenderSupportTest, SkinnedBoundsAndVisibilityFollowTheBones) {
+    GameObject* camGo = GameObject::Create("Camera");
+    camGo->transform->SetPosition({0, 0, -10});
+    camGo->AddComponent<Camera>();
+    GameObject* root = GameObject::Create("Figure");
+    GameObject* bone = GameObject::Create("Arm", root->transform);
+    auto* r = root->AddComponent<SkinnedMeshRenderer>();
+    r->sharedMesh = Primitives::Cube();
+    r->bones = {Ref<Transform>(bone->transform)};
+    r->bindposes = {bone->transform->worldToLocalMatrix()};
+    r->boneIndexPerVertex.assign(r->sharedMesh->vertexCount(), 0);
+    // Bounds hold every skinned vertex, turned or moved, and culling reads them: the arm leaving the view hides it.
+    struct Pose {
+        Vector3 at, euler;
+        bool visible;
+    } poses[] = {{{0, 0, 0}, {0, 0, 0}, true}, {{0.5f, 1, 0}, {30, 45, 10}, true}, {{0, 0, -30}, {}, false}};
+    for (const Pose& p : poses) {
+        bone->transform->SetLocalPosition(p.at);
+        bone->transform->SetLocalRotation(Quaternion::Euler(p.euler));
+        Frames(1);
+        EXPECT_EQ(r->isVisible(), p.visible) << p.at.z;
+        Bounds b = r->bounds();
+        b.extents += Vector3(1e-4f, 1e-4f, 1e-4f);
+        for (const Vector3& v : r->DrawMesh()->vertices()) EXPECT_TRUE(b.Contains(v)) << p.at.y;
+        // One box per bone: as tight as the skinned vertices' own box.
+        EXPECT_NEAR(Vector3::Distance(b.size(), r->DrawMesh()->bounds().size()), 0, 1e-3f);
+    }
+}

@@ -2,7 +2,9 @@
 
 #include <cctype>
 #include <cstdio>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <sstream>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/PersistentData.h"
+#include "engine/ui/Graphic.h"
 
 using namespace engine;
 
@@ -226,6 +229,32 @@ bool FileExtend::StallTimer::Step(uint64_t progress, double frameSeconds) {
     return stalled >= limit;
 }
 
+namespace {
+
+// A GET whose stall is measured frame by frame here rather than by the platform.
+WebRequest::Handle GetWithOurStallTimer(const std::string& url) {
+    WebRequestOptions options;
+    options.stallTimeoutSeconds = 0;
+    return WebRequest::Get(url, nullptr, options);
+}
+
+// Waits frame by frame for a request, reporting its progress; when `limit` seconds pass without progress the
+// request is cancelled and timedOut set.
+Routine AwaitWithStallTimeOut(const WebRequest::Handle& request, double limit, bool& timedOut) {
+    FileExtend::StallTimer stall{limit};
+    while (!request->IsDone()) {
+        if (stall.Step(request->BytesReceived(), Time::unscaledDeltaTime)) {
+            request->Cancel();
+            timedOut = true;
+            co_return;
+        }
+        FileExtend::OnProcessChanged.Invoke(request->Progress());
+        co_await nullptr;
+    }
+}
+
+}  // namespace
+
 bool FileExtend::IsSafeFileName(const std::string& fileName) {
     if (fileName.find("..") != std::string::npos) return false;
     for (unsigned char c : fileName)
@@ -275,16 +304,13 @@ Routine FileExtend::DODownload(std::function<void(std::string, FileStatus)> resu
     // The platform writes to a temporary name and renames it only on success.
     CancelOnExit guard{WebRequest::Download(url, path, nullptr, nullptr, options)};
     request = guard.request;
-    StallTimer stall{(double)timeOut};
-    while (!guard.request->IsDone()) {
-        if (stall.Step(guard.request->BytesReceived(), Time::unscaledDeltaTime)) {
-            Log::Error("DODownloadFile -> TimeOut: " + path, kFileTag);
-            guard.request->Cancel();
-            report("", FileStatus::TimeOut);
-            co_return;
-        }
-        OnProcessChanged.Invoke(guard.request->Progress());
-        co_await nullptr;
+    bool timedOut = false;
+    Routine wait = AwaitWithStallTimeOut(guard.request, timeOut, timedOut);
+    co_await std::move(wait);
+    if (timedOut) {
+        Log::Error("DODownloadFile -> TimeOut: " + path, kFileTag);
+        report("", FileStatus::TimeOut);
+        co_return;
     }
     const WebResult& r = guard.request->Result();
     if (r.Ok()) {
@@ -345,20 +371,15 @@ Routine FileExtend::DOLoadAudioClip(Result<AudioClip> result, std::string url, s
     Log::Info("DOLoadAudioClip: " + url, kFileTag);
     const std::string cache = fileName.empty() ? "" : FileNameToPath(fileName);
     const std::string source = !cache.empty() && AtomicFile::Exists(cache) ? FileUrl(cache) : url;
-    WebRequestOptions options;
-    options.stallTimeoutSeconds = 0;
-    CancelOnExit guard{WebRequest::Get(source, nullptr, options)};
-    StallTimer stall{5.0};
-    while (!guard.request->IsDone()) {
-        if (stall.Step(guard.request->BytesReceived(), Time::unscaledDeltaTime)) {
-            Log::Error("DOLoadAudioClip: " + source + " TimeOut", kFileTag);
-            guard.request->Cancel();
-            DeleteCache(cache, deleteIfError);
-            report(nullptr, FileStatus::TimeOut);
-            co_return;
-        }
-        OnProcessChanged.Invoke(guard.request->Progress());
-        co_await nullptr;
+    CancelOnExit guard{GetWithOurStallTimer(source)};
+    bool timedOut = false;
+    Routine wait = AwaitWithStallTimeOut(guard.request, 5.0, timedOut);
+    co_await std::move(wait);
+    if (timedOut) {
+        Log::Error("DOLoadAudioClip: " + source + " TimeOut", kFileTag);
+        DeleteCache(cache, deleteIfError);
+        report(nullptr, FileStatus::TimeOut);
+        co_return;
     }
     const WebResult& r = guard.request->Result();
     if (!r.Ok()) {
@@ -389,6 +410,62 @@ Routine FileExtend::DOLoadAudioClip(Result<AudioClip> result, std::string url, s
     Log::Error(line.str());
     report(nullptr, FileStatus::Fail);
     DeleteCache(cache, deleteIfError);
+}
+
+Routine FileExtend::DOLoadTexture(Result<Texture2D> result, std::string url) {
+    auto report = [&](std::shared_ptr<Texture2D> texture, FileStatus status) {
+        if (result) result(std::move(texture), status);
+    };
+    CancelOnExit guard{GetWithOurStallTimer(url)};
+    bool timedOut = false;
+    Routine wait = AwaitWithStallTimeOut(guard.request, 5.0, timedOut);
+    co_await std::move(wait);
+    if (timedOut) {
+        Log::Error("DOLoadTexture: " + url + " TimeOut", kFileTag);
+        report(nullptr, FileStatus::TimeOut);
+        co_return;
+    }
+    const WebResult& r = guard.request->Result();
+    if (!r.Ok()) {
+        Log::Error(r.errorText.empty() ? ToString(r.error) : r.errorText);
+        report(nullptr, FileStatus::Fail);
+        co_return;
+    }
+    // Decoding a large image takes frames' worth of time: do it on a worker and poll.
+    std::future<std::shared_ptr<Texture2D>> decoded = std::async(std::launch::async, [bytes = r.body] {
+        return Texture2D::LoadFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    });
+    while (decoded.wait_for(std::chrono::seconds(0)) != std::future_status::ready) co_await nullptr;
+    std::shared_ptr<Texture2D> texture = decoded.get();
+    if (!texture) {
+        Log::Error("DOLoadTexture: not an image: " + url, kFileTag);
+        report(nullptr, FileStatus::Fail);
+        co_return;
+    }
+    texture->name = FileUtils::GetNameByPath(url);
+    Log::Info("DOLoadTexture:  " + url, kFileTag);
+    report(std::move(texture), FileStatus::Success);
+}
+
+Routine FileExtend::DOLoadSprite(std::function<void(std::shared_ptr<Sprite>)> result, std::string url) {
+    std::shared_ptr<Sprite> sprite;
+    try {
+        std::shared_ptr<Texture2D> texture;
+        FileStatus status = FileStatus::Fail;
+        Routine load = DOLoadTexture(
+            [&](std::shared_ptr<Texture2D> t, FileStatus s) {
+                texture = std::move(t);
+                status = s;
+            },
+            url);
+        co_await std::move(load);
+        if (status == FileStatus::Success && texture)
+            sprite = Sprites::FromPixels(texture->name, texture->width(), texture->height(), texture->pixels32());
+    } catch (const std::exception& e) {
+        Log::Error(std::string("DoLoadSprite: ") + e.what());
+        sprite = nullptr;
+    }
+    if (result) result(std::move(sprite));
 }
 
 std::string FileExtend::NetworkType() {

@@ -36,6 +36,8 @@
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/DateTime.h"
 #include "engine/platform/WebRequest.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/UIGeometry.h"
 #include "foundation/FileStatus.h"
 
 // How a record type is saved; specialise it per record (see above).
@@ -79,7 +81,7 @@ public:
     // DOGetRes when url is empty, else DOGet, started on instance (nothing without one).
     template <class T>
     static engine::Coroutine Get(Result<T> result, std::string fileName, std::string url);
-    // A built-in resource by path without extension: audio clips. Another kind: (none, Fail).
+    // A built-in resource by path without extension: TextAsset, AudioClip or Texture2D. Another kind: (none, Fail).
     template <class T>
     static engine::Routine DOGetRes(Result<T> result, std::string fileName);
     // The cache file, downloaded first when missing (10 s stall time-out), then loaded as T (Bytes or AudioClip).
@@ -104,6 +106,11 @@ public:
     // and lasts at least 60 s.
     static engine::Routine DOLoadAudioClip(Result<engine::AudioClip> result, std::string url, std::string fileName,
                                            bool deleteIfError = true);
+    // An image (PNG, JPEG, ...) from url, decoded off the main thread (5 s stall time-out): Fail on an error or
+    // bytes that are not an image.
+    static engine::Routine DOLoadTexture(Result<engine::Texture2D> result, std::string url);
+    // DOLoadTexture made into a UI sprite of the whole image; none on any failure.
+    static engine::Routine DOLoadSprite(std::function<void(std::shared_ptr<engine::Sprite>)> result, std::string url);
 
     // "Mobile", "Wifi" (any network) or "Unknow" (none); also stored in network.
     static std::string NetworkType();
@@ -187,12 +194,14 @@ engine::Coroutine FileExtend::Get(Result<T> result, std::string fileName, std::s
 
 template <class T>
 engine::Routine FileExtend::DOGetRes(Result<T> result, std::string fileName) {
-    if constexpr (std::is_same_v<T, engine::AudioClip>) {
-        // The resource cache owns its clips for the whole run.
-        engine::AudioClip* clip = engine::Resources::Load<engine::AudioClip>(fileName);
+    constexpr bool known = std::is_same_v<T, engine::AudioClip> || std::is_same_v<T, engine::TextAsset> ||
+                           std::is_same_v<T, engine::Texture2D>;
+    if constexpr (known) {
+        // The resource cache owns its assets for the whole run.
+        T* asset = engine::Resources::Load<T>(fileName);
         if (result) {
-            if (clip)
-                result(std::shared_ptr<engine::AudioClip>(std::shared_ptr<void>(), clip), FileStatus::Success);
+            if (asset)
+                result(std::shared_ptr<T>(std::shared_ptr<void>(), asset), FileStatus::Success);
             else
                 result(nullptr, FileStatus::NotFound);
         }

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 
 #include "engine/audio/Wav.h"
 #include "engine/core/Log.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 
@@ -45,6 +48,17 @@ AudioClip* LoadClipFile(const std::filesystem::path& file) {
     return raw;
 }
 
+// The first file of `path` + one of the extensions, or an empty path.
+std::filesystem::path FindWithExtension(const std::string& path, std::initializer_list<const char*> extensions) {
+    if (path.empty()) return {};
+    std::error_code ec;
+    for (const char* ext : extensions) {
+        std::filesystem::path file = std::filesystem::path(RootPath()) / (path + ext);
+        if (std::filesystem::is_regular_file(file, ec)) return file.lexically_normal();
+    }
+    return {};
+}
+
 }  // namespace
 
 void Resources::SetRoot(const std::string& folder) { RootPath() = folder; }
@@ -69,6 +83,38 @@ std::vector<AudioClip*> Resources::LoadAll<AudioClip>(const std::string& folder)
     for (auto& f : files)
         if (AudioClip* c = LoadClipFile(f)) out.push_back(c);
     return out;
+}
+
+template <>
+TextAsset* Resources::Load<TextAsset>(const std::string& path) {
+    static auto* cache = new std::map<std::string, std::unique_ptr<TextAsset>>;
+    const std::filesystem::path file = FindWithExtension(path, {".txt", ".json", ".bytes", ".csv", ".xml"});
+    if (file.empty()) return nullptr;
+    if (auto it = cache->find(file.string()); it != cache->end()) return it->second.get();
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        Log::Warning("cannot read " + file.string(), "[Resources]");
+        return nullptr;
+    }
+    auto asset = std::make_unique<TextAsset>();
+    asset->name = file.stem().string();
+    asset->bytes.assign(std::istreambuf_iterator<char>(in), {});
+    TextAsset* raw = asset.get();
+    (*cache)[file.string()] = std::move(asset);
+    return raw;
+}
+
+template <>
+Texture2D* Resources::Load<Texture2D>(const std::string& path) {
+    static auto* cache = new std::map<std::string, std::shared_ptr<Texture2D>>;
+    const std::filesystem::path file = FindWithExtension(path, {".png", ".jpg", ".jpeg", ".tga", ".bmp"});
+    if (file.empty()) return nullptr;
+    if (auto it = cache->find(file.string()); it != cache->end()) return it->second.get();
+    std::shared_ptr<Texture2D> texture = Texture2D::LoadFromFile(file.string());  // logs a bad file
+    if (!texture) return nullptr;
+    texture->name = file.stem().string();
+    (*cache)[file.string()] = texture;
+    return texture.get();
 }
 
 }  // namespace engine

@@ -377,4 +377,17 @@ std::shared_ptr<Sprite> Sprites::White() {
     return white;
 }
 
+std::shared_ptr<Sprite> Sprites::FromPixels(const std::string& name, int width, int height,
+                                             std::vector<uint8_t> rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() != (size_t)width * height * 4) return nullptr;
+    auto s = std::make_shared<Sprite>();
+    s->name = name;
+    s->texture = std::make_shared<UITexture>();
+    s->texture->width = width;
+    s->texture->height = height;
+    s->texture->rgba = std::move(rgba);
+    s->region = {0, 0, (float)width, (float)height};
+    return s;
+}
+
 }  // namespace engine

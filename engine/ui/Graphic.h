@@ -156,6 +156,10 @@ struct Sprites {
     static std::shared_ptr<Sprite> SoftShadow(int radius, int blur);
     // A 1x1 white sprite.
     static std::shared_ptr<Sprite> White();
+    // A sprite of a whole image (RGBA8, bottom row first, like Texture2D's pixels); null when the size is empty or
+    // does not match the pixels.
+    static std::shared_ptr<Sprite> FromPixels(const std::string& name, int width, int height,
+                                              std::vector<uint8_t> rgba);
 };
 
 }  // namespace engine

@@ -8,10 +8,12 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "engine/audio/Wav.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/PersistentData.h"
+#include "engine/render/Texture.h"
 #include "foundation/FileExtend.h"
 #include "support/EngineFixture.h"
 
@@ -25,19 +27,23 @@ void WriteAll(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// A listening socket on a free loopback port.
+int ListenOnLoopback(int& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (::bind(fd, (sockaddr*)&addr, len) != 0 || ::listen(fd, 8) != 0) ADD_FAILURE() << "cannot listen";
+    ::getsockname(fd, (sockaddr*)&addr, &len);
+    port = ntohs(addr.sin_port);
+    return fd;
+}
+
 // A loopback port that takes connections (through the backlog) and never answers.
 class SilentServer {
 public:
-    SilentServer() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        if (::bind(fd_, (sockaddr*)&addr, len) != 0 || ::listen(fd_, 4) != 0) ADD_FAILURE() << "cannot listen";
-        ::getsockname(fd_, (sockaddr*)&addr, &len);
-        port_ = ntohs(addr.sin_port);
-    }
+    SilentServer() { fd_ = ListenOnLoopback(port_); }
     ~SilentServer() { ::close(fd_); }
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
@@ -45,6 +51,54 @@ private:
     int fd_ = -1;
     int port_ = 0;
 };
+
+// A loopback HTTP server answering each path with a fixed status and body (404 for the rest).
+class LocalHttpServer {
+public:
+    explicit LocalHttpServer(std::map<std::string, std::pair<int, std::string>> routes) : routes_(std::move(routes)) {
+        fd_ = ListenOnLoopback(port_);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~LocalHttpServer() {
+        ::shutdown(fd_, SHUT_RDWR);  // wakes the blocked accept
+        thread_.join();
+        ::close(fd_);
+    }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+private:
+    void Serve() {
+        for (int client; (client = ::accept(fd_, nullptr, nullptr)) >= 0; ::close(client)) {
+            std::string request;
+            char buf[1024];
+            for (ssize_t n; request.find("\r\n\r\n") == std::string::npos && (n = ::recv(client, buf, sizeof buf, 0)) > 0;)
+                request.append(buf, (size_t)n);
+            const size_t start = request.find(' ') + 1, end = request.find(' ', start);
+            auto it = routes_.find(request.substr(start, end - start));
+            const auto [status, body] = it != routes_.end() ? it->second : std::pair<int, std::string>{404, "no"};
+            const std::string reply = "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Length: " +
+                                      std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+            for (size_t sent = 0; sent < reply.size();) {
+                const ssize_t n = ::send(client, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
+                if (n <= 0) break;
+                sent += (size_t)n;
+            }
+        }
+    }
+    std::map<std::string, std::pair<int, std::string>> routes_;
+    int fd_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+// A 3 x 2 image whose bottom-left pixel is red and top-right pixel is blue, as PNG bytes.
+std::string TestPng() {
+    Texture2D image(3, 2, Color::white());
+    image.SetPixel(0, 0, Color::red());
+    image.SetPixel(2, 1, Color::blue());
+    const std::vector<uint8_t> png = image.EncodeToPNG();
+    return std::string(png.begin(), png.end());
+}
 
 struct Host : Behaviour {};
 
@@ -299,7 +353,116 @@ TEST_F(Loaders, ResourcesByNameAndKind) {
     EXPECT_TRUE(found.got);
     EXPECT_EQ(load(std::type_identity<AudioClip>{}, "tracks/nothing").status, FileStatus::NotFound);
     EXPECT_EQ(load(std::type_identity<int>{}, "tracks/theme").status, FileStatus::Fail);
+
+    // Text assets and textures by the same names, whatever their extension.
+    std::filesystem::create_directories(folder + "/res/tables");
+    WriteAll(folder + "/res/tables/shop.json", "{\"price\": 3}");
+    WriteAll(folder + "/res/tables/logo.png", TestPng());
+    WriteAll(folder + "/res/tables/broken.png", "not a png");
+    std::shared_ptr<TextAsset> text;
+    host->StartCoroutine(FileExtend::DOGetRes<TextAsset>(
+        [&](std::shared_ptr<TextAsset> t, FileStatus) { text = std::move(t); }, "tables/shop"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), "{\"price\": 3}");
+    EXPECT_EQ(text->name, "shop");
+    std::shared_ptr<Texture2D> texture;
+    host->StartCoroutine(FileExtend::DOGetRes<Texture2D>(
+        [&](std::shared_ptr<Texture2D> t, FileStatus) { texture = std::move(t); }, "tables/logo"));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->width(), 3);
+    EXPECT_EQ(texture->GetPixel(0, 0), Color::red());
+    EXPECT_EQ(load(std::type_identity<TextAsset>{}, "tables/logo").status, FileStatus::NotFound) << "no text form";
+    LogCapture logs;
+    EXPECT_EQ(load(std::type_identity<Texture2D>{}, "tables/broken").status, FileStatus::NotFound);
+    EXPECT_EQ(load(std::type_identity<Texture2D>{}, "tables/shop").status, FileStatus::NotFound);
     Resources::SetRoot(ELIMINATION_ASSET_DIR);
+}
+
+struct TextureOutcome {
+    bool done = false;
+    int calls = 0;
+    std::shared_ptr<Texture2D> texture;
+    FileStatus status{};
+    FileExtend::Result<Texture2D> Callback() {
+        return [this](std::shared_ptr<Texture2D> t, FileStatus s) {
+            ++calls;
+            done = true;
+            texture = std::move(t);
+            status = s;
+        };
+    }
+};
+
+TEST_F(Loaders, ImagesBecomeTexturesAndSpritesFromTheWebAndLocalFiles) {
+    LocalHttpServer server({{"/logo.png", {200, TestPng()}}, {"/page.html", {200, "<html></html>"}}});
+    const std::string file = Serve("logo.png", TestPng());
+    for (const std::string& url : {server.Url("/logo.png"), file}) {
+        TextureOutcome out;
+        Log::SetLevel(LogLevel::Info);
+        LogCapture logs;
+        host->StartCoroutine(FileExtend::DOLoadTexture(out.Callback(), url));
+        Until(out.done);
+        ASSERT_EQ(out.status, FileStatus::Success) << url;
+        ASSERT_NE(out.texture, nullptr);
+        EXPECT_EQ(out.calls, 1);
+        EXPECT_EQ(out.texture->width(), 3);
+        EXPECT_EQ(out.texture->height(), 2);
+        EXPECT_EQ(out.texture->GetPixel(0, 0), Color::red()) << "row 0 is the bottom";
+        EXPECT_EQ(out.texture->GetPixel(2, 1), Color::blue());
+        EXPECT_TRUE(logs.Contains("[FileHelper] DOLoadTexture:  " + url));
+
+        std::shared_ptr<Sprite> sprite;
+        bool spriteDone = false;
+        host->StartCoroutine(FileExtend::DOLoadSprite(
+            [&](std::shared_ptr<Sprite> s) {
+                sprite = std::move(s);
+                spriteDone = true;
+            },
+            url));
+        Until(spriteDone);
+        ASSERT_NE(sprite, nullptr) << url;
+        ASSERT_NE(sprite->texture, nullptr);
+        EXPECT_EQ(sprite->region, Rect(0, 0, 3, 2)) << "the whole image";
+        EXPECT_EQ(sprite->texture->width, 3);
+        EXPECT_EQ(sprite->texture->rgba, out.texture->pixels32()) << "same pixels, same row order";
+    }
+
+    struct Case {
+        const char* what;
+        std::string url;
+    };
+    for (const Case& c : {Case{"not found", server.Url("/missing.png")}, Case{"not an image", server.Url("/page.html")},
+                          Case{"missing file", "file://" + folder + "/web/none.png"}, Case{"empty url", ""}}) {
+        TextureOutcome out;
+        LogCapture logs;
+        host->StartCoroutine(FileExtend::DOLoadTexture(out.Callback(), c.url));
+        Until(out.done);
+        EXPECT_EQ(out.status, FileStatus::Fail) << c.what;
+        EXPECT_EQ(out.texture, nullptr) << c.what;
+        bool spriteDone = false;
+        std::shared_ptr<Sprite> sprite = std::make_shared<Sprite>();
+        host->StartCoroutine(FileExtend::DOLoadSprite(
+            [&](std::shared_ptr<Sprite> s) {
+                sprite = std::move(s);
+                spriteDone = true;
+            },
+            c.url));
+        Until(spriteDone);
+        EXPECT_TRUE(spriteDone) << c.what;
+        EXPECT_EQ(sprite, nullptr) << c.what;
+    }
+}
+
+TEST_F(Loaders, ATextureThatStopsArrivingTimesOutAfterFiveSeconds) {
+    SilentServer server;
+    TextureOutcome out;
+    LogCapture logs;
+    host->StartCoroutine(FileExtend::DOLoadTexture(out.Callback(), server.Url("/slow.png")));
+    const int frames = Until(out.done, 600);
+    EXPECT_EQ(out.status, FileStatus::TimeOut);
+    EXPECT_EQ(out.texture, nullptr);
+    EXPECT_NEAR(frames, 300, 3);
+    EXPECT_TRUE(logs.Contains("[FileHelper] DOLoadTexture: " + server.Url("/slow.png") + " TimeOut"));
 }
 
 TEST_F(Loaders, JsonDownloadsParseIntoTheirType) {

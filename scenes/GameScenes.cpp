@@ -21,7 +21,10 @@
 #include "scenes/LobbyScene.h"
 #include "scenes/TestArena.h"
 #include "scenes/UIScreens.h"
+#include "services/AdsManager.h"
 #include "services/FirebaseHelper.h"
+#include "services/IronHelper.h"
+#include "services/MaxHelper.h"
 #include "ui/UIManager.h"
 
 using namespace engine;
@@ -47,6 +50,10 @@ void BuildMain(Scene) {
 
     GameObject* services = GameObject::Create("Services");
     services->AddComponent<FirebaseHelper>();
+    // Both networks are listed so either can stand in when the configured one has nothing ready.
+    services->AddComponent<AdsManager>()->adsNetWork = {AdMobile::IRON, AdMobile::MAX};
+    services->AddComponent<IronHelper>();
+    services->AddComponent<MaxHelper>();
 
     GameObject* ui = GameObject::Create("UIRoot");
     auto* uiManager = ui->AddComponent<UIManager>();

@@ -1,0 +1,441 @@
+// The ad facade and both adapters on the SDK stand-ins: each failure mode, the caller's one answer, the pause of
+// time and music around a full-screen ad, and the analytics lines written.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "core/DataManager.h"
+#include "core/GameStateManager.h"
+#include "core/UserData.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/platform/DateTime.h"
+#include "foundation/MainThreadDispatcher.h"
+#include "gameplay/MusicManager.h"
+#include "scenes/Content.h"
+#include "sdk/AdNetworkB.h"
+#include "sdk/Services.h"
+#include "services/AdsBase.h"
+#include "services/AdsManager.h"
+#include "services/FirebaseHelper.h"
+#include "services/IronHelper.h"
+#include "services/MaxHelper.h"
+#include "support/game/GameFixture.h"
+#include "ui/UIToast.h"
+
+using namespace engine;
+
+namespace {
+
+class Ads : public testing_support::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        AdsManager::ResetStaticsForTests();
+        IronHelper::ResetStaticsForTests();
+        MaxHelper::ResetStaticsForTests();
+        Orvik::Helper::AdPause::ResetForTests();
+        settings = sdk::ServiceSettings();
+        settings.latencyJitter = 0;
+        for (sdk::AdNetworkSettings* n : {&settings.networkA, &settings.networkB}) {
+            n->rewarded.duration = 4;  // short videos keep the runs short
+            n->rewarded.rewardTime = 3.5;
+            n->interstitial.duration = 2;
+        }
+        answers.clear();
+        music = nullptr;
+    }
+    void TearDown() override {
+        AdsManager::Now = nullptr;
+        Time::timeScale = 1;
+        GameTest::TearDown();
+    }
+
+    // The services and managers the ads need, without the rest of the main scene: the data manager with its
+    // record and a current scene, the analytics started, the facade, both adapters and a music player. The
+    // facade is initialised as the start-up does, and both networks get their chance to load.
+    void StartAds(AdMobile network, const std::function<void()>& beforeInit = {}) {
+        sdk::Services::Start();
+        sdk::Services::SaveSettings(settings);
+        GameObject* managers = GameObject::Create("Managers");
+        managers->AddComponent<MainThreadDispatcher>();
+        managers->AddComponent<GameStateManager>();
+        auto* data = managers->AddComponent<DataManager>();
+        data->configAsset = &Content::Config();
+        data->charactersAsset = &Content::Characters();
+        data->scenesAsset = &Content::Scenes();
+        GameObject* services = GameObject::Create("Services");
+        services->AddComponent<FirebaseHelper>();
+        services->AddComponent<AdsManager>()->adsNetWork = {AdMobile::IRON, AdMobile::MAX};
+        services->AddComponent<IronHelper>();
+        services->AddComponent<MaxHelper>();
+        AddMusic();
+        Frames(1);
+        ASSERT_TRUE(DataManager::UserData() && DataManager::GameConfig());
+        DataManager::SetCurrentScene(DataManager::ScenesAsset()->list.front());
+        auto check = data->StartCoroutine(FirebaseHelper::DoCheckStatus(false, 2.5f));
+        ASSERT_TRUE(RunUntil([&] { return !check.IsRunning(); }, 5));
+        ASSERT_EQ(FirebaseHelper::AnalyticStatus.load(), FirebaseStatus::Initialized);
+        if (beforeInit) beforeInit();
+        AdsManager::SetDefaultNetwork(network);
+        AdsManager::Init();
+        ASSERT_TRUE(RunUntil([] { return MaxHelper::isInitInter && IronHelper::isInitInter; }, 5));
+        Seconds(4);  // the first loads answer
+        ASSERT_EQ(AdsManager::DefaultNetwork(), network);
+    }
+    void Edit(const std::function<void(sdk::ServiceSettings&)>& edit) {
+        sdk::ServiceSettings s = sdk::Services::Settings();
+        edit(s);
+        sdk::Services::SaveSettings(s);
+    }
+    // A music player of the test's own, with a silent looping track (the main scene's track may not load here).
+    void AddMusic() {
+        clip = AudioClip::Create("music", 1, 8000, std::vector<int16_t>(8000 * 60, 0));
+        GameObject* go = GameObject::Create("TestMusic");
+        music = go->AddComponent<AudioSource>();
+        music->playOnAwake = false;
+        music->loop = true;
+        music->SetClip(clip.get());
+        go->AddComponent<MusicManager>()->audioSourceReal = music;
+        music->Play();
+    }
+    bool MusicPlaying() const { return music && music->isPlaying(); }
+
+    // Asks for a rewarded video and records every answer; `seconds` of play follow the request.
+    void RequestVideo(float seconds, const std::string& placement = "reborn") {
+        AdsManager::ShowVideoReward([this](AdEvent e) { answers.push_back(e); }, placement, "cash");
+        Frames(3);
+        duringScale = Time::timeScale;
+        duringMusic = MusicPlaying();
+        Seconds(seconds);
+    }
+    std::vector<std::string> Analytics() {
+        sdk::Services::Flush();
+        return AnalyticsEvents();
+    }
+    bool Sent(const std::string& name) {
+        auto all = Analytics();
+        return std::find(all.begin(), all.end(), name) != all.end();
+    }
+    int CountSent(const std::string& name) {
+        auto all = Analytics();
+        return (int)std::count(all.begin(), all.end(), name);
+    }
+    // Names of the calls the game made to a stand-in, from services.log.
+    std::vector<std::string> Calls() {
+        sdk::Services::Flush();
+        std::vector<std::string> out;
+        std::ifstream in(dataDir + "/services.log");
+        for (std::string line; std::getline(in, line);) {
+            auto j = nlohmann::json::parse(line, nullptr, false);
+            if (j.is_object() && j.value("kind", "") == "call") out.push_back(j.value("name", ""));
+        }
+        return out;
+    }
+
+    sdk::ServiceSettings settings;
+    AudioSource* music = nullptr;
+    std::unique_ptr<AudioClip> clip;
+    std::vector<AdEvent> answers;
+    float duringScale = -1;
+    bool duringMusic = true;
+};
+
+// Every rewarded mode: the single answer, time scale and music restored, the analytics of the outcome.
+TEST_F(Ads, RewardedVideoScenarios) {
+    struct Case {
+        const char* name;
+        AdMobile network;
+        std::function<void(sdk::ServiceSettings&)> atLaunch, beforeShow;
+        std::vector<AdEvent> want;
+        bool paused;                    // the game froze during the show
+        std::vector<std::string> sent;  // analytics events expected
+        std::vector<std::string> notSent;
+    };
+    auto none = [](sdk::ServiceSettings&) {};
+    const std::vector<Case> cases = {
+        {"ready on A",
+         AdMobile::IRON,
+         none,
+         none,
+         {AdEvent::Success},
+         true,
+         {"videoreward_show", "videoreward_success", "ad_success", "ad_success_iron_videoreward", "videoreward_close"},
+         {"ad_videoreward_iron_max"}},
+        {"ready on B",
+         AdMobile::MAX,
+         none,
+         none,
+         {AdEvent::Success},
+         true,
+         {"videoreward_show", "ad_success_max_videoreward", "videoreward_close"},
+         {}},
+        {"nothing ready on the default network: falls back",
+         AdMobile::MAX,
+         [](sdk::ServiceSettings& s) { s.networkB.rewarded.fillRate = 0; },
+         none,
+         {AdEvent::Success},
+         true,
+         {"ad_videoreward_max_iron", "ad_success_iron_videoreward"},
+         {"ad_success_max_videoreward"}},
+        {"nothing ready anywhere",
+         AdMobile::IRON,
+         [](sdk::ServiceSettings& s) {
+             s.networkA.rewarded.fillRate = 0;
+             s.networkB.rewarded.fillRate = 0;
+         },
+         none,
+         {AdEvent::NotAvailable},
+         false,
+         {"videoreward_notavailable"},
+         {"videoreward_show"}},
+        {"offline",
+         AdMobile::MAX,
+         [](sdk::ServiceSettings& s) { s.device.online = false; },
+         none,
+         {AdEvent::NotAvailable},
+         false,
+         {"videoreward_notavailable"},
+         {"videoreward_show"}},
+        // The failure of a show is still reported under the load-failure name.
+        {"show failure",
+         AdMobile::IRON,
+         none,
+         [](sdk::ServiceSettings& s) { s.networkA.rewarded.showFails = true; },
+         {AdEvent::Fail},
+         true,
+         {"videoreward_fail", "ad_videoreward_load_failed"},
+         {"ad_success"}},
+        {"show failure on B",
+         AdMobile::MAX,
+         none,
+         [](sdk::ServiceSettings& s) { s.networkB.rewarded.showFails = true; },
+         {AdEvent::Fail},
+         true,
+         {"videoreward_fail", "ad_videoreward_load_failed"},
+         {"ad_success"}},
+        {"early close",
+         AdMobile::IRON,
+         none,
+         [](sdk::ServiceSettings& s) { s.networkA.rewarded.earlyClose = 1.5; },
+         {},
+         true,
+         {"videoreward_close"},
+         {"videoreward_success"}},
+        {"reward after close",
+         AdMobile::MAX,
+         none,
+         [](sdk::ServiceSettings& s) { s.networkB.rewarded.rewardAfterClose = true; },
+         {AdEvent::Success},
+         true,
+         {"videoreward_close", "ad_success_max_videoreward"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        testing_support::LogCapture log;
+        c.atLaunch(settings);
+        StartAds(c.network);
+        Edit(c.beforeShow);
+        Time::timeScale = 0.5f;
+        ASSERT_TRUE(MusicPlaying());
+        RequestVideo(8);
+        EXPECT_EQ(answers, c.want);
+        EXPECT_EQ(duringScale, c.paused ? 0.0f : 0.5f);
+        EXPECT_EQ(duringMusic, !c.paused);
+        EXPECT_FLOAT_EQ(Time::timeScale, 0.5f) << "the time scale of before the ad";
+        EXPECT_TRUE(MusicPlaying());
+        for (const auto& n : c.sent) EXPECT_TRUE(Sent(n)) << n;
+        for (const auto& n : c.notSent) EXPECT_FALSE(Sent(n)) << n;
+        EXPECT_LE(CountSent("ad_success"), 1);
+        // Keys and unit ids stay out of the logs.
+        for (const std::string& line : log.lines)
+            for (const char* secret : {"local-network-a", "local-network-b-sdk-key", "local-b-rewarded"})
+                EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    }
+}
+
+// A video closed before its reward leaves no pending answer: a later failure of that network answers nobody.
+TEST_F(Ads, EarlyCloseLeavesNoStaleAnswer) {
+    StartAds(AdMobile::MAX);
+    Edit([](sdk::ServiceSettings& s) { s.networkB.rewarded.earlyClose = 2; });
+    RequestVideo(8);
+    ASSERT_TRUE(answers.empty());
+    MaxHelper::instance()->RewardOnLoadFailed(sdk::AdNetworkBErrorInfo{-1, "server"});
+    MaxHelper::instance()->RewardOnShowFailed({});
+    EXPECT_TRUE(answers.empty());
+}
+
+// A callback that throws is logged and answered once; an exception inside the adapter answers this request.
+TEST_F(Ads, ThrowingCallbacksAreAnsweredOnce) {
+    StartAds(AdMobile::IRON);
+    testing_support::LogCapture log;
+    int calls = 0;
+    AdsManager::ShowVideoReward(
+        [&](AdEvent e) {
+            ++calls;
+            answers.push_back(e);
+            throw std::runtime_error("grant failed");
+        },
+        "reborn", "cash");
+    Seconds(8);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(answers, std::vector<AdEvent>{AdEvent::Success});
+    EXPECT_TRUE(log.Contains("grant failed"));
+    EXPECT_FLOAT_EQ(Time::timeScale, 1.0f);
+
+    // An answer from inside the facade throws: no Fail follows it.
+    answers.clear();
+    calls = 0;
+    AdsManager::ShowInterstitial(
+        [&](AdEvent e) {
+            ++calls;
+            answers.push_back(e);
+            throw std::runtime_error("boom");
+        },
+        "Ingame", "x");
+    Seconds(5);
+    EXPECT_EQ(calls, 1);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_NE(answers[0], AdEvent::Fail);
+}
+
+// The interstitial path on its own clock: the timer's thresholds, the Complete state, offline and fallback.
+TEST_F(Ads, InterstitialTimerAndFallback) {
+    double now = 1000;
+    AdsManager::Now = [&] { return now; };
+    AdsManager::ResetStaticsForTests();
+    StartAds(AdMobile::IRON);
+    ASSERT_TRUE(IronHelper::InterIsReady);
+
+    auto request = [&] {
+        answers.clear();
+        AdsManager::ShowInterstitial([this](AdEvent e) { answers.push_back(e); }, "", "result");
+        Frames(3);
+        duringScale = Time::timeScale;
+        Seconds(8);
+        return answers;
+    };
+    EXPECT_EQ(request(), std::vector<AdEvent>{AdEvent::Success}) << "600 s of head start";
+    EXPECT_EQ(duringScale, 0.0f);
+    EXPECT_FLOAT_EQ(Time::timeScale, 1.0f);
+    EXPECT_TRUE(MusicPlaying());
+    EXPECT_TRUE(Sent("interstitial_show"));
+    EXPECT_TRUE(Sent("ad_success_iron_interstitial"));
+    EXPECT_EQ(AdsManager::currentPlacement(), "Default");
+
+    // One success since launch: 25 s; floor(24.9) is refused.
+    const double closedAt = AdsManager::LastTimeShowAd();
+    now = closedAt + 24.9;
+    EXPECT_EQ(request(), std::vector<AdEvent>{AdEvent::NotTimeToShow});
+    GameStateManager::Complete();
+    EXPECT_EQ(request(), std::vector<AdEvent>{AdEvent::Success}) << "always after a win";
+    GameStateManager::Idle();
+    struct Threshold {
+        int success;
+        double refused, allowed;
+    } thresholds[] = {{0, 9.9, 10}, {1, 24.9, 25}, {2, 39.9, 40}, {5, 39.9, 40}};
+    for (const Threshold& t : thresholds) {
+        AdsManager::ResetStaticsForTests();
+        for (int i = 0; i < t.success; ++i) AdsManager::SetStatus(AdType::Banner, AdEvent::Success, "x", "y");
+        AdsManager::SetLastTimeShowAd(now - t.refused);
+        EXPECT_FALSE(AdsManager::IsTimeToShowAds()) << t.success;
+        AdsManager::SetLastTimeShowAd(now - t.allowed);
+        EXPECT_TRUE(AdsManager::IsTimeToShowAds()) << t.success;
+    }
+
+    // The default network has nothing: the other one serves and the fallback is reported.
+    AdsManager::SetLastTimeShowAd(now - 1000);
+    ASSERT_TRUE(RunUntil([] { return MaxHelper::InterIsReady.load(); }, 10));
+    IronHelper::InterIsReady = false;
+    Edit([](sdk::ServiceSettings& s) { s.networkA.interstitial.fillRate = 0; });
+    EXPECT_EQ(request(), std::vector<AdEvent>{AdEvent::Success});
+    EXPECT_TRUE(Sent("ad_interstitial_iron_max"));
+    EXPECT_TRUE(Sent("ad_success_max_interstitial"));
+
+    // Offline: refused before any network is asked, with its report.
+    Edit([](sdk::ServiceSettings& s) { s.device.online = false; });
+    AdsManager::SetLastTimeShowAd(now - 1000);
+    EXPECT_EQ(request(), std::vector<AdEvent>{AdEvent::NotInternet});
+    EXPECT_TRUE(Sent("interstitial_notinternet"));
+}
+
+// A load failure of one network never unpauses the game behind the other network's ad.
+TEST_F(Ads, OnlyTheShowingAdapterUnpauses) {
+    StartAds(AdMobile::IRON);
+    AdsManager::ShowVideoReward([this](AdEvent e) { answers.push_back(e); }, "reborn", "cash");
+    Seconds(2);
+    ASSERT_EQ(Time::timeScale, 0.0f);
+    MaxHelper::instance()->InterOnLoadFailed(sdk::AdNetworkBErrorInfo{204, "No Fill"});
+    MaxHelper::instance()->RewardOnLoadFailed({});
+    IronHelper::instance()->InterOnLoadFailed({});
+    EXPECT_EQ(Time::timeScale, 0.0f);
+    EXPECT_FALSE(MusicPlaying());
+    Seconds(8);
+    EXPECT_EQ(answers, std::vector<AdEvent>{AdEvent::Success});
+    EXPECT_FLOAT_EQ(Time::timeScale, 1.0f);
+    EXPECT_TRUE(MusicPlaying());
+}
+
+// Load failures retry three times 15 s apart, then stop until a show request re-arms them.
+TEST_F(Ads, LoadRetriesAreBounded) {
+    settings.networkB.rewarded.loadFails = true;
+    settings.networkA.rewarded.fillRate = 0;  // no fallback
+    StartAds(AdMobile::MAX);
+    Seconds(60);
+    EXPECT_EQ(MaxHelper::RewardCountTry, 3);
+    const int failed = CountSent("videoreward_fail");
+    Seconds(30);
+    EXPECT_EQ(CountSent("videoreward_fail"), failed) << "no fourth retry";
+    EXPECT_EQ(CountSent("ad_videoreward_load_failed"), 3);
+    RequestVideo(1);
+    EXPECT_EQ(answers, std::vector<AdEvent>{AdEvent::NotAvailable});
+    Seconds(5);
+    EXPECT_EQ(MaxHelper::RewardCountTry, 1) << "a fresh budget";
+}
+
+// Ad-free users: rewards at once, no interstitials, and no banner on either network.
+TEST_F(Ads, AdFreeUsers) {
+    StartAds(AdMobile::IRON, [] { DataManager::UserData()->isVIP = true; });
+    auto calls = Calls();
+    EXPECT_EQ(
+        std::count(calls.begin(), calls.end(), "CreateBanner") + std::count(calls.begin(), calls.end(), "LoadBanner"),
+        0);
+    AdsManager::ShowVideoReward([this](AdEvent e) { answers.push_back(e); }, "reborn", "cash");
+    AdsManager::ShowInterstitial([this](AdEvent e) { answers.push_back(e); }, "result", "x");
+    EXPECT_EQ(answers, (std::vector<AdEvent>{AdEvent::Success, AdEvent::NotTimeToShow}));
+}
+
+TEST_F(Ads, BecomingAdFreeRemovesTheShownBanner) {
+    for (AdMobile network : {AdMobile::IRON, AdMobile::MAX}) {
+        SCOPED_TRACE(AdMobileName(network));
+        TearDown();
+        SetUp();
+        StartAds(network);
+        ASSERT_TRUE(RunUntil([] { return IronHelper::BannerShown() || MaxHelper::BannerShown(); }, 5));
+        EXPECT_EQ(network == AdMobile::IRON, IronHelper::BannerShown());
+        EXPECT_EQ(network == AdMobile::MAX, MaxHelper::BannerShown());
+        DataManager::UserData()->SetIsRemovedAds(true);
+        EXPECT_FALSE(IronHelper::BannerShown());
+        EXPECT_FALSE(MaxHelper::BannerShown());
+        auto calls = Calls();
+        EXPECT_NE(std::find(calls.begin(), calls.end(), "DestroyBanner"), calls.end());
+    }
+}
+
+TEST_F(Ads, DefaultNetworkKeepsToTheList) {
+    StartAds(AdMobile::MAX);
+    AdsManager::SetDefaultNetwork(AdMobile::ADMOD);
+    EXPECT_EQ(AdsManager::DefaultNetwork(), AdMobile::MAX);
+    AdsManager::instance()->adsNetWork = {AdMobile::IRON};
+    EXPECT_EQ(AdsManager::DefaultNetwork(), AdMobile::IRON) << "an unlisted stored network reads as the first";
+}
+
+}  // namespace

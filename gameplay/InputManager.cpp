@@ -4,6 +4,7 @@
 #include "engine/math/Ray.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
@@ -62,7 +63,37 @@ Vector3 InputManager::ScreenToPlane(Vector2 screen) const {
         hit.z = 0;
         return hit;
     }
-    return Vector3(screen.x * 0.01f, screen.y * 0.01f, 0);
+    const float perUnit = PixelsPerUnit();
+    return Vector3(screen.x / perUnit, screen.y / perUnit, 0);
+}
+
+Vector2 InputManager::PlaneToScreen(Vector3 plane) const {
+    if (cameraConvert) {
+        const Vector3 s = cameraConvert->WorldToScreenPoint(plane);
+        return Vector2(s.x, s.y);
+    }
+    const float perUnit = PixelsPerUnit();
+    return Vector2(plane.x * perUnit, plane.y * perUnit);
+}
+
+namespace {
+
+// Screen pixels per canvas unit of the image's canvas (1 without one).
+float CanvasScale(Image* image) {
+    const Canvas* canvas = image ? image->rectTransform()->rootCanvas() : nullptr;
+    const float scale = canvas ? canvas->scaleFactor() : 1.0f;
+    return scale > 0 ? scale : 1.0f;
+}
+
+}  // namespace
+
+float InputManager::PixelsPerUnit() const {
+    // Follows the UI's scale, so the stick covers the same share of any screen.
+    return 100.0f * CanvasScale(dragAnchorImg.get());
+}
+
+void InputManager::PlaceImage(Image* image, Vector3 plane) const {
+    image->rectTransform()->SetCanvasPosition(PlaneToScreen(plane) / CanvasScale(image));
 }
 
 void InputManager::FingerDown(Vector2 screenStart) {
@@ -81,7 +112,7 @@ void InputManager::FingerUpdate(Vector2 screen, Vector2 screenDelta) {
     if (dragPointImg) {
         Tweens::Kill(dragPointImg.get());
         dragPointImg->SetAlpha(dragPointImgAlpha);
-        dragPointTf->SetPosition(knob);
+        PlaceImage(dragPointImg.get(), knob);
     }
     const Vector3 v = knob - startPosition;
     if (m < minSpeed * dragDistance) {
@@ -92,7 +123,7 @@ void InputManager::FingerUpdate(Vector2 screen, Vector2 screenDelta) {
     director = Vector3(v.x, 0, v.y);
     if (dragAnchorImg) {
         Tweens::Kill(dragAnchorImg.get());
-        dragAnchorTf->SetPosition(startPosition);
+        PlaceImage(dragAnchorImg.get(), startPosition);
         dragAnchorImg->SetAlpha(dragAnchorImgAlpha);
     }
 }

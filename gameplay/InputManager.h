@@ -4,8 +4,9 @@
 //    long and a speed of 0 (inside the dead zone, minSpeed x dragDistance) or minSpeed..1.
 //  - Fingers that land on the UI never reach it (the input layer keeps them for the UI).
 //  - OnTouchDown / OnTouchUp on every finger down and up; OnTapHandle on a tap outside the bottom-left corner.
+//  - The base and knob images are drawn where the finger lands and follow it; both hide when it lifts.
 // Screen points are converted to the world plane z = 0 through `cameraConvert` (else the "UICamera" object's
-// camera; without any camera, 100 pixels count as one unit).
+// camera; without any camera, 100 canvas units of the images' canvas, or 100 pixels without one, are one unit).
 #include "engine/core/Behaviour.h"
 #include "engine/core/Delegate.h"
 #include "engine/math/Math.h"
@@ -65,8 +66,9 @@ public:
     void FingerUp();
     void FingerTap(engine::Vector2 screen);
 
-    // The screen point on the world plane z = 0.
+    // The screen point on the world plane z = 0, and back.
     engine::Vector3 ScreenToPlane(engine::Vector2 screen) const;
+    engine::Vector2 PlaneToScreen(engine::Vector3 plane) const;
 
 protected:
     void Awake() override;
@@ -80,5 +82,7 @@ private:
     void OnFingerUp(engine::Finger* f);
     void OnFingerTap(engine::Finger* f);
     void ResetImages(float anchorAlpha, float pointAlpha);
+    void PlaceImage(engine::Image* image, engine::Vector3 plane) const;
+    float PixelsPerUnit() const;
     bool duplicate_ = false;
 };

@@ -12,7 +12,10 @@
 #include "engine/render/Primitives.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextMesh.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "gameplay/FxManager.h"
+#include "gameplay/InputManager.h"
 #include "gameplay/ItemFx.h"
 #include "gameplay/Projectile.h"
 #include "gameplay/WeaponGO.h"
@@ -286,4 +289,35 @@ FxManager* GameplayContent::BuildFxManager(Transform* parent) {
             .emplace_back(w);
     }
     return fx;
+}
+
+InputManager* GameplayContent::BuildInputManager(Transform* parent) {
+    GameObject* go = GameObject::Create("InputManager", parent);
+    GameObject* canvasGo = CreateUIObject("JoystickCanvas", go->transform);
+    canvasGo->AddComponent<Canvas>()->SetSortingOrder(10);  // over the round, under every screen
+    canvasGo->AddComponent<CanvasScaler>();
+    // At rest both sit low in the middle; the manager hides them at the first release.
+    auto stickImage = [&](const char* name, float diameter, std::shared_ptr<Sprite> sprite, Color color) {
+        RectTransform* rt = GetRect(CreateUIObject(name, canvasGo->transform));
+        rt->SetAnchors({0.5f, 0}, {0.5f, 0});
+        rt->SetSizeDelta({diameter, diameter});
+        rt->SetAnchoredPosition({0, 380});
+        Image* image = rt->gameObject->AddComponent<Image>();
+        image->SetSprite(std::move(sprite));
+        image->SetColor(color);
+        image->raycastTarget = false;  // a finger on the stick is a finger on the game, not on the UI
+        return image;
+    };
+    ConstructionScope scope(go);
+    InputManager* input = go->AddComponent<InputManager>();
+    // The knob's centre reaches dragDistance (100 canvas units each); the ring holds it with its own half.
+    const float reach = input->dragDistance * 100.0f, knob = 124.0f;
+    input->dragAnchorImg = stickImage("DragAnchor", 2 * reach + knob * 0.6f, Sprites::Circle(256, 12),
+                                      Color(1, 1, 1, 0.55f));
+    Image* point = stickImage("DragPoint", knob, Sprites::Circle(128), Color(1, 1, 1, 0.9f));
+    Shadow* shadow = point->gameObject->AddComponent<Shadow>();
+    shadow->effectColor = Color(0, 0, 0, 0.25f);
+    shadow->effectDistance = {0, -6};
+    input->dragPointImg = point;
+    return input;
 }

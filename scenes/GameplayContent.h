@@ -13,6 +13,7 @@
 #include "gameplay/Weapon.h"
 
 class FxManager;
+class InputManager;
 
 struct GameplayContent {
     // Registers the prefabs above (once per process).
@@ -22,4 +23,6 @@ struct GameplayContent {
     // An effects manager with every weapon and effect template and the scene's hit, bullet and take-bullet effects.
     static FxManager* BuildFxManager(engine::Transform* parent = nullptr);
     static std::string WeaponPrefabName(WeaponId id);
+    // The touch input and its floating stick: a ring base and a knob on a canvas of their own, under the screens.
+    static InputManager* BuildInputManager(engine::Transform* parent = nullptr);
 };

@@ -247,7 +247,7 @@ void TestArena::Build(Scene) {
         ConstructionScope scope(go);
         go->AddComponent<TimeCoundownBase>()->totalTime = 60;
     }
-    GameObject::Create("InputManager")->AddComponent<InputManager>();
+    GameplayContent::BuildInputManager();
 
     PlayerArena* player = BuildPlayer();
     {

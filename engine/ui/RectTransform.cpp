@@ -148,6 +148,13 @@ bool RectTransform::ContainsCanvasPoint(Vector2 p) const {
     return local.x >= r.xMin() && local.x <= r.xMax() && local.y >= r.yMin() && local.y <= r.yMax();
 }
 
+void RectTransform::SetCanvasPosition(Vector2 canvasPoint) {
+    RectTransform* p = parentRect();
+    const Vector2 inParent = p ? p->LocalToCanvas().Inverse().Apply(canvasPoint) : canvasPoint;
+    const Affine2 now = LocalToParent();
+    SetAnchoredPosition(anchoredPos_ + Vector2(inParent.x - now.tx, inParent.y - now.ty));
+}
+
 GameObject* CreateUIObject(const std::string& name, Transform* parent) {
     GameObject* go = GameObject::Create(name, parent);
     go->AddComponent<RectTransform>();

@@ -63,6 +63,8 @@ public:
     Rect CanvasRect() const;
     // True when a point in canvas units falls inside the (possibly rotated) rectangle.
     bool ContainsCanvasPoint(Vector2 p) const;
+    // Moves the pivot to a point in canvas units (through the anchored position; anchors and pivot stay).
+    void SetCanvasPosition(Vector2 canvasPoint);
 
     RectTransform* parentRect() const;
     Canvas* rootCanvas() const;

@@ -3,8 +3,11 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "gameplay/InputManager.h"
 #include "gameplay/TouchPanelEventScript.h"
+#include "scenes/GameplayContent.h"
 #include "tests/gameplay/GameplayFixture.h"
 
 using namespace engine;
@@ -143,6 +146,64 @@ TEST_F(Joystick, ThePanelRelaysPointerAndDragEventsAfterItsOwnEntries) {
     TouchPanelEventScript::OnPointerDownHandle -= down;
     TouchPanelEventScript::OnDragBeginHandle -= begin;
     TouchPanelEventScript::OnDragEndHandle -= end;
+}
+
+// The scene's stick: its images drawn where the finger is, on a canvas that scales with the screen.
+class JoystickImages : public gameplay_test::GameplayTest {
+protected:
+    void TearDown() override {
+        UISystem::SetScreenSize((int)screen.x, (int)screen.y);
+        GameplayTest::TearDown();
+    }
+    // Screen pixels of an image's centre.
+    static Vector2 CentreOnScreen(InputManager* input, Image* image) {
+        const float scale = input->dragAnchorImg->rectTransform()->rootCanvas()->scaleFactor();
+        return image->rectTransform()->CanvasRect().center() * scale;
+    }
+    const Vector2 screen = UISystem::ScreenSize();
+};
+
+TEST_F(JoystickImages, BaseAndKnobFollowTheFingerOnAnyScreenAndHideWhenItLifts) {
+    struct Case {
+        int width, height;
+    };
+    for (const Case& c : {Case{540, 960}, Case{1080, 1920}}) {
+        UISystem::SetScreenSize(c.width, c.height);
+        InputManager* input = GameplayContent::BuildInputManager();
+        Image* base = input->dragAnchorImg.get();
+        Image* knob = input->dragPointImg.get();
+        ASSERT_TRUE(base && knob);
+        EXPECT_FALSE(base->raycastTarget || knob->raycastTarget) << "a finger on the stick is not on the UI";
+        const float shownBase = base->alpha(), shownKnob = knob->alpha();
+        const Vector2 rest = base->rectTransform()->anchoredPosition();
+        const Vector2 start(0.3f * c.width, 0.25f * c.height);
+        const float unit = c.width / 10.8f;  // a plane unit is the same share of any screen
+
+        input->FingerDown(start);
+        input->FingerUpdate(start + Vector2(0.1f * unit, 0), {});  // inside the dead zone
+        EXPECT_FLOAT_EQ(InputManager::Speed(), 0.0f) << c.width;
+        EXPECT_LT((CentreOnScreen(input, knob) - (start + Vector2(0.1f * unit, 0))).magnitude(), 0.5f);
+        EXPECT_EQ(base->rectTransform()->anchoredPosition(), rest) << "the base waits for a real drag";
+
+        input->FingerUpdate(start + Vector2(0.75f * unit, 0), {});
+        EXPECT_NEAR(InputManager::Speed(), 0.5f, 1e-3f) << c.width;
+        EXPECT_LT((CentreOnScreen(input, base) - start).magnitude(), 0.5f) << "the base sits where the finger landed";
+        EXPECT_FLOAT_EQ(base->alpha(), shownBase);
+        EXPECT_FLOAT_EQ(knob->alpha(), shownKnob);
+
+        input->FingerUpdate(start + Vector2(0, 4 * unit), {});  // far up: the knob stays on the ring
+        EXPECT_LT((CentreOnScreen(input, knob) - (start + Vector2(0, 1.5f * unit))).magnitude(), 0.5f) << c.width;
+        EXPECT_GE(base->rectTransform()->CanvasRect().width * base->rectTransform()->rootCanvas()->scaleFactor(),
+                  2 * 1.5f * unit)
+            << "the ring holds the knob's whole reach";
+
+        input->FingerUp();
+        EXPECT_EQ(base->alpha(), 0.0f);
+        EXPECT_EQ(knob->alpha(), 0.0f);
+        EXPECT_EQ(base->rectTransform()->anchoredPosition(), rest);
+        EXPECT_EQ(knob->rectTransform()->anchoredPosition(), rest);
+        Object::DestroyImmediate(input->gameObject);
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "gameplay/BaseGamer.h"
 #include "gameplay/IBot.h"
 #include "gameplay/NavigatorBaker.h"
+#include "ui/UICountDownBase.h"
 #include "ui/UILoadGame.h"
 
 using namespace engine;
@@ -142,6 +143,7 @@ Routine GamerManager::DOInitGamer(int total) {
             gamerList.emplace_back(copy);
         }
         TotalPlayer += 1;
+        UICountDownBase::SetTotalPlayer(TotalPlayer);
         co_await WaitForSeconds(pause);
     }
     std::vector<GameObject*> ordered;

@@ -23,6 +23,7 @@
 #include "gameplay/TimeCoundownBase.h"
 #include "gameplay/Weapon.h"
 #include "gameplay/WeaponGO.h"
+#include "ui/UICountDownBase.h"
 
 using namespace engine;
 
@@ -278,6 +279,7 @@ void ArenaReferee::OnDisable() {
 void ArenaReferee::OnDeathHandle(const std::any& obj) {
     auto msg = std::any_cast<std::shared_ptr<MessageAttack>>(obj);
     GamerManager::TotalPlayer -= 1;
+    UICountDownBase::SetTotalPlayer(GamerManager::TotalPlayer);
     if (msg && player && msg->victim.get() == player->gameObject) Lose();
 }
 

@@ -86,6 +86,8 @@ Button* PillButton(Transform* parent, const std::string& name, Vector2 anchor, V
 
 namespace {
 
+float Length(Vector2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+
 float Segment(Vector2 p, Vector2 a, Vector2 b) {
     Vector2 pa = p - a, ba = b - a;
     float h = std::clamp((pa.x * ba.x + pa.y * ba.y) / (ba.x * ba.x + ba.y * ba.y), 0.0f, 1.0f);
@@ -114,6 +116,36 @@ float SymbolDistance(Glyph g, Vector2 p) {
             return (std::fabs(p.x) + std::fabs(p.y) * 0.62f) - 0.34f;
         case Glyph::Back:
             return std::min(Segment(p, {0.12f, 0.42f}, {-0.3f, 0}), Segment(p, {-0.3f, 0}, {0.12f, -0.42f})) - 0.11f;
+        case Glyph::Speed: {
+            float d = 1;
+            for (float dx : {-0.22f, 0.2f})
+                d = std::min(d, std::min(Segment(p, {dx - 0.2f, 0.36f}, {dx + 0.16f, 0}),
+                                         Segment(p, {dx + 0.16f, 0}, {dx - 0.2f, -0.36f})));
+            return d - 0.1f;
+        }
+        case Glyph::Eye: {
+            float lens = std::max(Length(p - Vector2{0, -0.36f}) - 0.62f, Length(p - Vector2{0, 0.36f}) - 0.62f);
+            return std::min(std::fabs(lens) - 0.07f, len - 0.16f);
+        }
+        case Glyph::Shield:
+            return std::max(std::max(std::fabs(p.x) * 0.8f - p.y * 0.6f - 0.36f, p.y - 0.44f), std::fabs(p.x) - 0.44f);
+        case Glyph::Clock:
+            return std::min(std::fabs(len - 0.5f) - 0.08f,
+                            std::min(Segment(p, {0, 0}, {0, 0.32f}), Segment(p, {0, 0}, {0.24f, 0})) - 0.07f);
+        case Glyph::Target: {
+            float hair = std::min(std::min(Segment(p, {0, 0.18f}, {0, 0.68f}), Segment(p, {0, -0.18f}, {0, -0.68f})),
+                                  std::min(Segment(p, {0.18f, 0}, {0.68f, 0}), Segment(p, {-0.18f, 0}, {-0.68f, 0})));
+            return std::min(std::fabs(len - 0.42f) - 0.07f, hair - 0.06f);
+        }
+        case Glyph::Throw:
+            return std::min(Length(p - Vector2{0.18f, -0.1f}) - 0.26f,
+                            std::min(Segment(p, {-0.62f, 0.2f}, {-0.16f, 0.2f}),
+                                     Segment(p, {-0.56f, -0.12f}, {-0.2f, -0.12f})) - 0.07f);
+        case Glyph::Play:
+            return std::max(-(p.x + 0.28f), p.x * 0.5145f + std::fabs(p.y) * 0.8575f - 0.2315f);
+        case Glyph::Cross:
+            return std::min(Segment(p, {-0.38f, -0.38f}, {0.38f, 0.38f}), Segment(p, {-0.38f, 0.38f}, {0.38f, -0.38f})) -
+                   0.12f;
     }
     return 1;
 }

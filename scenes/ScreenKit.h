@@ -41,7 +41,7 @@ engine::Button* PillButton(engine::Transform* parent, const std::string& name, e
                            engine::Vector2 pos, engine::Vector2 size, engine::Color c, engine::Text** caption);
 
 // Toast icons: a coloured disc with a white symbol.
-enum class Glyph { Loading, Info, Error, Unlock, Tip, Back };
+enum class Glyph { Loading, Info, Error, Unlock, Tip, Back, Speed, Eye, Shield, Clock, Target, Throw, Play, Cross };
 std::shared_ptr<engine::Sprite> Icon(Glyph glyph, engine::Color disc, int size = 128);
 
 }  // namespace screenkit

@@ -32,6 +32,9 @@
 #include "gameplay/Weapon.h"
 #include "scenes/ArenaGamers.h"
 #include "scenes/GameplayContent.h"
+#include "scenes/RoundHud.h"
+#include "scenes/UIScreens.h"
+#include "ui/UIManager.h"
 
 using namespace engine;
 
@@ -266,6 +269,9 @@ void TestArena::Build(Scene) {
         referee->player = player;
         referee->guard = guard;
     }
+    // The referee counts the deaths, so the arena carries the clock display; the buttons buy the arena's buffs.
+    BuildRoundHud(RoundHudKind::Clock,
+                  {EventID::OnUISpeedBuff, EventID::OnUIShieldBuff, EventID::OnUIInviBuff, EventID::OnUITimeBuff});
 }
 
 void TestArena::Register(int buildIndex) {
@@ -294,7 +300,7 @@ private:
                     co_await WaitForSecondsRealtime(1.0f);
                     revived = true;
                     GameStateManager::RebornContinue();
-                } else if (s == GameState::GameOver || s == GameState::WaitComplete) {
+                } else if (s == GameState::GameOver || s == GameState::WaitComplete || s == GameState::LoadGame) {
                     break;
                 }
                 co_await nullptr;
@@ -319,6 +325,10 @@ void BuildArenaDemo(Scene) {
     }
     MusicManager::SetAudioClip(nullptr);
     if (AudioSource* s = music->GetComponent<AudioSource>()) s->SetClip(Resources::Load<AudioClip>("tracks/round_1"));
+    // The main scene's toast, message box and in-game frame, so the round reads as it does in the game.
+    GameObject* ui = GameObject::Create("UIRoot");
+    ui->AddComponent<UIManager>();
+    BuildUIScreens(ui);
     GameObject::Create("ArenaDemo")->AddComponent<ArenaDemoDriver>();
 }
 

@@ -19,6 +19,7 @@
 #include "scenes/Content.h"
 #include "scenes/DebugPanel.h"
 #include "scenes/LobbyScene.h"
+#include "scenes/ResultScreen.h"
 #include "scenes/TestArena.h"
 #include "scenes/UIScreens.h"
 #include "services/AdsManager.h"
@@ -60,6 +61,7 @@ void BuildMain(Scene) {
     data->uiManager = uiManager;
     BuildDebugPanel(ui->transform);
     BuildUIScreens(ui);
+    BuildResultScreen(ui);
     GameObject* splash = GameObject::Create("SplashScreen", ui->transform);
     splash->SetActive(false);
     GameObject* upgrade = GameObject::Create("UpgradeScreen", ui->transform);

@@ -84,16 +84,18 @@ Button* PillButton(Transform* parent, const std::string& name, Vector2 anchor, V
     return b;
 }
 
-namespace {
-
-float Length(Vector2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
-
-float Segment(Vector2 p, Vector2 a, Vector2 b) {
+float SegmentDistance(Vector2 p, Vector2 a, Vector2 b) {
     Vector2 pa = p - a, ba = b - a;
     float h = std::clamp((pa.x * ba.x + pa.y * ba.y) / (ba.x * ba.x + ba.y * ba.y), 0.0f, 1.0f);
     Vector2 d = pa - ba * h;
     return std::sqrt(d.x * d.x + d.y * d.y);
 }
+
+namespace {
+
+float Length(Vector2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+
+float Segment(Vector2 p, Vector2 a, Vector2 b) { return SegmentDistance(p, a, b); }
 
 // Signed distance (in units of the icon's radius) to the white symbol.
 float SymbolDistance(Glyph g, Vector2 p) {
@@ -153,6 +155,10 @@ float SymbolDistance(Glyph g, Vector2 p) {
 }  // namespace
 
 std::shared_ptr<Sprite> Icon(Glyph glyph, Color disc, int size) {
+    return Icon([glyph](Vector2 p) { return SymbolDistance(glyph, p); }, disc, size);
+}
+
+std::shared_ptr<Sprite> Icon(const std::function<float(Vector2)>& symbol, Color disc, int size, Color ink) {
     auto tex = std::make_shared<UITexture>();
     tex->Resize(size, size);
     const float r = size * 0.5f;
@@ -161,8 +167,8 @@ std::shared_ptr<Sprite> Icon(Glyph glyph, Color disc, int size) {
             Vector2 p{(x + 0.5f - r) / (r - 1), (y + 0.5f - r) / (r - 1)};
             float len = std::sqrt(p.x * p.x + p.y * p.y);
             float discCov = std::clamp((1.0f - len) * (r - 1) + 0.5f, 0.0f, 1.0f);
-            float symCov = std::clamp(-SymbolDistance(glyph, p) * (r - 1) + 0.5f, 0.0f, 1.0f);
-            Color c = Color::Lerp(disc, Color::white(), symCov);
+            float symCov = std::clamp(-symbol(p) * (r - 1) + 0.5f, 0.0f, 1.0f);
+            Color c = Color::Lerp(disc, ink, symCov);
             uint8_t* px = &tex->rgba[((size_t)y * size + x) * 4];
             px[0] = (uint8_t)std::lround(std::clamp(c.r, 0.0f, 1.0f) * 255);
             px[1] = (uint8_t)std::lround(std::clamp(c.g, 0.0f, 1.0f) * 255);

@@ -1,6 +1,7 @@
 #pragma once
 // Building blocks of the game's screens: the palette, rounded panels, labels, pill buttons and the toast icons,
 // all generated, so the screens look finished without art.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,5 +44,10 @@ engine::Button* PillButton(engine::Transform* parent, const std::string& name, e
 // Toast icons: a coloured disc with a white symbol.
 enum class Glyph { Loading, Info, Error, Unlock, Tip, Back, Speed, Eye, Shield, Clock, Target, Throw, Play, Cross };
 std::shared_ptr<engine::Sprite> Icon(Glyph glyph, engine::Color disc, int size = 128);
+// A disc with a symbol of a screen's own in `ink`: its signed distance at p, in units of the disc's radius.
+std::shared_ptr<engine::Sprite> Icon(const std::function<float(engine::Vector2)>& symbol, engine::Color disc,
+                                     int size = 128, engine::Color ink = engine::Color::white());
+// Distance from p to the segment a-b (for symbols).
+float SegmentDistance(engine::Vector2 p, engine::Vector2 a, engine::Vector2 b);
 
 }  // namespace screenkit

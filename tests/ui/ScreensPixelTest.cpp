@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "core/GameStatisticsManager.h"
 #include "engine/EngineModules.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -11,9 +12,11 @@
 #include "engine/render/Texture.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
+#include "scenes/ResultScreen.h"
 #include "scenes/UIScreens.h"
 #include "support/EngineFixture.h"
 #include "ui/PopupMes.h"
+#include "ui/UIGameOver.h"
 #include "ui/UILoadGame.h"
 #include "ui/UIManager.h"
 #include "ui/UIToast.h"
@@ -29,14 +32,13 @@ std::shared_ptr<Texture2D> Capture(const std::string& name) {
     return Texture2D::LoadFromFile(path);
 }
 
-}  // namespace
-
-TEST(ScreensPixel, ToastLoadingAndMessageBoxAreDrawn) {
+// An engine drawing into an offscreen window of w x h pixels; false (and no engine) without OpenGL 3.3.
+bool StartOffscreen(int w, int h) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     Log::SetLevel(LogLevel::Warning);
     Engine::Init(EngineConfig{});
-    WindowSettings::width = 270;
-    WindowSettings::height = 480;
+    WindowSettings::width = w;
+    WindowSettings::height = h;
     InstallInputModule(false);
     Tweens::Install();  // the screens animate
     UISystem::Install(false);
@@ -45,10 +47,14 @@ TEST(ScreensPixel, ToastLoadingAndMessageBoxAreDrawn) {
     Log::SetConsole(true);
     WindowSettings::width = 540;
     WindowSettings::height = 960;
-    if (!gpu) {
-        Engine::Shutdown();
-        GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
-    }
+    if (!gpu) Engine::Shutdown();
+    return gpu;
+}
+
+}  // namespace
+
+TEST(ScreensPixel, ToastLoadingAndMessageBoxAreDrawn) {
+    if (!StartOffscreen(270, 480)) GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
     testing_support::LogCapture log;
     GameObject* ui = GameObject::Create("UIRoot");
     ui->AddComponent<UIManager>();
@@ -82,5 +88,72 @@ TEST(ScreensPixel, ToastLoadingAndMessageBoxAreDrawn) {
     EXPECT_GT(paper.r + paper.g + paper.b, 2.7f) << "the panel: " << paper.ToString();
     EXPECT_GT(confirm.g, confirm.r + 0.3f) << "the lone confirm button in the middle: " << confirm.ToString();
     EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+    GameStatisticsManager::cashEarn = 0;
+    UIGameOver::ShowInterstitial = &AdsManager::ShowInterstitial;
+    Engine::Shutdown();
+}
+
+// The win panel, the revive offer and the lose panel of the result screen, at the phone's half size.
+TEST(ScreensPixel, ResultScreenWinReviveAndLoseAreDrawn) {
+    if (!StartOffscreen(540, 960)) GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
+    testing_support::LogCapture log;
+    GameObject* ui = GameObject::Create("UIRoot");
+    ui->AddComponent<UIManager>();
+    BuildUIScreens(ui);
+    BuildResultScreen(ui);
+    Engine::Frame();
+    auto run = [](float seconds) {
+        for (int i = 0; i < (int)(seconds * 60); ++i) Engine::Frame();
+    };
+    auto px = [](const std::shared_ptr<Texture2D>& img, float x, float y) {  // canvas units from the bottom left
+        return img->GetPixel((int)(x / 2), (int)(y / 2));
+    };
+    auto white = [](Color c) { return c.r > 0.85f && c.g > 0.85f && c.b > 0.85f; };
+
+    UIGameOver::ShowInterstitial = [](std::function<void(AdEvent)> cb, const std::string&, const std::string&) {
+        cb(AdEvent::NotTimeToShow);  // no ad facade here
+    };
+    GameStatisticsManager::cashEarn = 500;
+    UIGameOver::Show(GameState::Complete, {});
+    run(1.0f);
+    auto win = Capture("result_win.png");
+    ASSERT_TRUE(win);
+    Color ribbon = px(win, 125, 1150), badge = px(win, 680, 1430), star = px(win, 540, 1430), x5 = px(win, 370, 580),
+          coins = px(win, 640, 810), dim = px(win, 540, 60);
+    EXPECT_GT(ribbon.g, ribbon.r + 0.3f) << "the mint VICTORY ribbon: " << ribbon.ToString();
+    EXPECT_GT(badge.r, 0.9f) << "the gold badge: " << badge.ToString();
+    EXPECT_LT(badge.b, 0.4f) << badge.ToString();
+    EXPECT_TRUE(white(star)) << "its white star: " << star.ToString();
+    EXPECT_GT(x5.r, x5.g + 0.4f) << "the pink x5 video button: " << x5.ToString();
+    EXPECT_GT(coins.r, coins.b + 0.4f) << "the gold +500 over the dark card: " << coins.ToString();
+    EXPECT_LT(dim.r + dim.g + dim.b, 0.8f) << "the dark backdrop: " << dim.ToString();
+
+    UIGameOver::Hide();
+    run(0.5f);
+    UIGameOver::Show(GameState::GameOver, {});
+    run(1.5f);
+    auto revive = Capture("result_revive.png");
+    ASSERT_TRUE(revive);
+    // The ring empties counter-clockwise from the top: its one o'clock part is used first.
+    Color filled = px(revive, 291, 1110), empty = px(revive, 664, 1326), video = px(revive, 840, 530);
+    EXPECT_GT(filled.r, 0.8f) << "the ring's part left: " << filled.ToString();
+    EXPECT_LT(empty.r, 0.5f) << "the ring's part used: " << empty.ToString();
+    EXPECT_GT(video.r, video.g + 0.4f) << "the pink revive-by-video button: " << video.ToString();
+
+    UIGameOver::instance()->NoRebornClick();  // no game state: the offer stays
+    UIGameOver::Hide();
+    run(0.5f);
+    UIGameOver::Show(GameState::GameOver, std::any(true));
+    run(4.0f);
+    auto lose = Capture("result_lose.png");
+    ASSERT_TRUE(lose);
+    Color red = px(lose, 125, 1150), cross = px(lose, 680, 1430), next = px(lose, 840, 790), retry = px(lose, 240, 560);
+    EXPECT_GT(red.r, red.g + 0.4f) << "the red ELIMINATED ribbon: " << red.ToString();
+    EXPECT_GT(cross.r, cross.g + 0.4f) << "the red badge: " << cross.ToString();
+    EXPECT_GT(next.r, next.g + 0.4f) << "the pink next-by-video button: " << next.ToString();
+    EXPECT_GT(retry.g, retry.r + 0.3f) << "the mint retry button, after its delay: " << retry.ToString();
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+    GameStatisticsManager::cashEarn = 0;
+    UIGameOver::ShowInterstitial = &AdsManager::ShowInterstitial;
     Engine::Shutdown();
 }

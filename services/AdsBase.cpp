@@ -6,7 +6,6 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/platform/DateTime.h"
 #include "engine/platform/MainThread.h"
 #include "engine/tween/Tween.h"
 #include "foundation/MainThreadDispatcher.h"
@@ -248,7 +247,7 @@ void AdsBase<T>::RewardOnShowSuscess(std::any obj) {
     AdsManager::SetStatus(AdType::VideoReward, AdEvent::Success, rewardPlacementName, rewardItem);
     FirebaseHelper::LogEvent("ad_success_" + Trimmed() + "_VideoReward");
     // A reward that follows an early close still belongs to that request.
-    if (!onRewardShowSuccess && lateReward_ && engine::Clock::MonotonicSeconds() <= lateRewardUntil_)
+    if (!onRewardShowSuccess && lateReward_ && Time::realtimeSinceStartup <= lateRewardUntil_)
         onRewardShowSuccess = std::move(lateReward_);
     lateReward_ = nullptr;
     Answer(onRewardShowSuccess, AdEvent::Success, TAG);
@@ -267,7 +266,7 @@ void AdsBase<T>::RewardOnClose() {
     if (onRewardShowSuccess) {
         lateReward_ = std::move(onRewardShowSuccess);
         onRewardShowSuccess = nullptr;
-        lateRewardUntil_ = engine::Clock::MonotonicSeconds() + lateRewardWindow;
+        lateRewardUntil_ = Time::realtimeSinceStartup + lateRewardWindow;
     }
     rewardEvent = AdEvent::Load;
     RewardLoad();

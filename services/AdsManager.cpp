@@ -11,7 +11,7 @@
 #include "core/SaveData.h"
 #include "core/UserData.h"
 #include "engine/core/Log.h"
-#include "engine/platform/DateTime.h"
+#include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "sdk/AdNetworkA.h"
@@ -134,7 +134,8 @@ void AdsManager::OnRemoveAdsToggle(bool isOn) {
 void AdsManager::OnApplicationPause(bool pause) { sdk::Services::NetworkA().OnApplicationPause(pause); }
 
 double AdsManager::Clock() {
-    const double now = Now ? Now() : engine::Clock::MonotonicSeconds();
+    // Engine real time: monotonic, and the simulated time of a headless run, as the SDKs' own clock is.
+    const double now = Now ? Now() : Time::realtimeSinceStartup;
     // The first interstitial after a launch is never held back by the timer.
     static bool started = false;
     if (!started) {
@@ -148,7 +149,7 @@ void AdsManager::ResetStaticsForTests() {
     defaultNetwork = AdMobile::ADMOD;
     supportNetwork = AdSupport::MULTI;
     totalSuccess = 0;
-    lastTimeShowAd = (Now ? Now() : engine::Clock::MonotonicSeconds()) - 600.0;
+    lastTimeShowAd = (Now ? Now() : Time::realtimeSinceStartup) - 600.0;
     status = AdEvent::NotAvailable;
     currentType_ = AdType::Interstitial;
     currentEvent_ = AdEvent::NotAvailable;

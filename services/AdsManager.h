@@ -99,7 +99,7 @@ public:
     static const std::string& currentPlacement() { return currentPlacement_; }
     static const std::string& currentItem() { return currentItem_; }
     static int TotalSuccess() { return totalSuccess; }
-    // Seconds of the monotonic clock (engine::Clock::MonotonicSeconds) at the last full-screen ad's close.
+    // Engine real time (Time::realtimeSinceStartup, seconds) of the last full-screen ad's close or success.
     static double LastTimeShowAd() { return lastTimeShowAd; }
     static void SetLastTimeShowAd(double seconds) { lastTimeShowAd = seconds; }
     static inline engine::Event<AdType, AdEvent, const std::string&, const std::string&> OnStateChanged;
@@ -114,7 +114,7 @@ public:
     void TestVideoReward();
 
     static AdsManager* instance();
-    // The clock of the ad timers (monotonic seconds); tests replace it.
+    // The clock of the ad timers (engine real time, seconds); tests may replace it.
     static inline std::function<double()> Now;
     static void ResetStaticsForTests();
 

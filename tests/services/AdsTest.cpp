@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <nlohmann/json.hpp>
 
 #include "core/DataManager.h"
@@ -18,6 +20,7 @@
 #include "foundation/MainThreadDispatcher.h"
 #include "gameplay/MusicManager.h"
 #include "scenes/Content.h"
+#include "sdk/AdNetworkA.h"
 #include "sdk/AdNetworkB.h"
 #include "sdk/Services.h"
 #include "services/AdsBase.h"
@@ -125,6 +128,22 @@ protected:
     int CountSent(const std::string& name) {
         auto all = Analytics();
         return (int)std::count(all.begin(), all.end(), name);
+    }
+    // The analytics lines of that name, as received (events with "params", user properties with "value").
+    std::vector<nlohmann::json> Records(const std::string& name) {
+        sdk::Services::Flush();
+        std::vector<nlohmann::json> out;
+        std::ifstream in(dataDir + "/analytics.jsonl");
+        for (std::string line; std::getline(in, line);) {
+            auto j = nlohmann::json::parse(line, nullptr, false);
+            if (j.is_object() && j.value("name", "") == name) out.push_back(j);
+        }
+        return out;
+    }
+    std::string FileText(const std::string& name) {
+        sdk::Services::Flush();
+        std::ifstream in(dataDir + "/" + name);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
     }
     // Names of the calls the game made to a stand-in, from services.log.
     std::vector<std::string> Calls() {
@@ -240,7 +259,7 @@ TEST_F(Ads, RewardedVideoScenarios) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        testing_support::LogCapture log;
+        testing_support::LogCapture quiet;
         c.atLaunch(settings);
         StartAds(c.network);
         Edit(c.beforeShow);
@@ -255,10 +274,6 @@ TEST_F(Ads, RewardedVideoScenarios) {
         for (const auto& n : c.sent) EXPECT_TRUE(Sent(n)) << n;
         for (const auto& n : c.notSent) EXPECT_FALSE(Sent(n)) << n;
         EXPECT_LE(CountSent("ad_success"), 1);
-        // Keys and unit ids stay out of the logs.
-        for (const std::string& line : log.lines)
-            for (const char* secret : {"local-network-a", "local-network-b-sdk-key", "local-b-rewarded"})
-                EXPECT_EQ(line.find(secret), std::string::npos) << line;
     }
 }
 
@@ -436,6 +451,187 @@ TEST_F(Ads, DefaultNetworkKeepsToTheList) {
     EXPECT_EQ(AdsManager::DefaultNetwork(), AdMobile::MAX);
     AdsManager::instance()->adsNetWork = {AdMobile::IRON};
     EXPECT_EQ(AdsManager::DefaultNetwork(), AdMobile::IRON) << "an unlisted stored network reads as the first";
+}
+
+// One rewarded success: its status reports go to analytics with the placement, item and scene, the counters to
+// the user properties, and each report to attribution.
+TEST_F(Ads, StatusReportsReachAnalyticsAndAttribution) {
+    StartAds(AdMobile::IRON);
+    RequestVideo(6, "");
+    ASSERT_EQ(answers, std::vector<AdEvent>{AdEvent::Success});
+    const std::string scene = DataManager::CurrentScene()->id;
+    auto success = Records("ad_success");
+    ASSERT_EQ(success.size(), 1u);
+    const nlohmann::json p = success[0]["params"];
+    auto param = [](const nlohmann::json& params, const std::string& key) -> nlohmann::json {
+        for (const auto& item : params)
+            if (item.value("name", "") == key) return item["value"];
+        return nlohmann::json();
+    };
+    EXPECT_EQ(param(p, "in_session"), 1);
+    EXPECT_EQ(param(p, "ad_rewarded"), 1);
+    EXPECT_EQ(param(p, "ad_interstitial"), 0);
+    EXPECT_EQ(param(p, "total"), 1);
+    EXPECT_EQ(param(p, "placement"), "default") << "an empty placement is sent as Default";
+    EXPECT_EQ(param(p, "item"), "cash");
+    EXPECT_EQ(param(p, "game_id"), FirebaseHelper::StringValue(scene));
+    auto shown = Records("videoreward_show");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(param(shown[0]["params"], "item"), "cash");
+    EXPECT_EQ(param(shown[0]["params"], "game_id"), FirebaseHelper::StringValue(scene));
+    auto rewarded = Records("ad_rewarded");
+    ASSERT_EQ(rewarded.size(), 1u);
+    EXPECT_EQ(rewarded[0]["value"], "1");
+    EXPECT_EQ(Records("ad_total").size(), 1u);
+    EXPECT_EQ(DataManager::UserData()->TotalAdRewarded(), 1);
+    EXPECT_EQ(AdsManager::TotalSuccess(), 1);
+    const std::string services = FileText("services.log");
+    for (const char* name : {"af_ad__videorewardshow", "af_ad__videorewardsuccess", "af_ad__videorewardclose"})
+        EXPECT_NE(services.find(name), std::string::npos) << name;
+}
+
+// The reward of network A is raised on its worker thread; every report, pause and answer still happens on the
+// main thread.
+TEST_F(Ads, SdkEventsReachTheGameOnTheMainThread) {
+    StartAds(AdMobile::IRON);
+    const std::thread::id main = std::this_thread::get_id();
+    std::atomic<int> offMain{0}, reports{0};
+    AdsManager::AdsDelegate watch([&](AdType, AdEvent, const std::string&, const std::string&) {
+        ++reports;
+        if (std::this_thread::get_id() != main) ++offMain;
+    });
+    AdsManager::OnStateChanged += watch;
+    std::vector<std::thread::id> answeredOn;
+    auto record = [&](AdEvent e) {
+        answers.push_back(e);
+        answeredOn.push_back(std::this_thread::get_id());
+    };
+    AdsManager::ShowVideoReward(record, "reborn", "cash");
+    Seconds(6);
+    AdsManager::SetDefaultNetwork(AdMobile::MAX);
+    AdsManager::ShowVideoReward(record, "reborn", "cash");
+    Seconds(6);
+    AdsManager::SetLastTimeShowAd(-1e6);
+    AdsManager::ShowInterstitial(record, "Ingame", "x");
+    Seconds(4);
+    AdsManager::OnStateChanged -= watch;
+    EXPECT_EQ(answers, (std::vector<AdEvent>{AdEvent::Success, AdEvent::Success, AdEvent::Success}));
+    for (auto id : answeredOn) EXPECT_EQ(id, main);
+    EXPECT_GT(reports.load(), 6);
+    EXPECT_EQ(offMain.load(), 0);
+    EXPECT_TRUE(Sent("ad_success_iron_videoreward"));
+}
+
+// Network A whose show throws, to reach the adapter's own exception path.
+class ThrowingNetworkA : public sdk::AdNetworkA {
+public:
+    bool throwOnShow = false, throwOnQuery = false;
+    int shows = 0;
+    void ValidateIntegration() override {}
+    void SetAdaptersDebug(bool) override {}
+    void ShouldTrackNetworkState(bool) override {}
+    void Init(const std::string&, const std::vector<sdk::AdNetworkAUnit>&) override {}
+    void OnApplicationPause(bool) override {}
+    std::string GetAdvertiserId() override { return {}; }
+    bool IsRewardedVideoAvailable() override {
+        if (throwOnQuery) throw std::runtime_error("query lost");
+        return true;
+    }
+    void ShowRewardedVideo(const std::string&) override {
+        ++shows;
+        if (throwOnShow) throw std::runtime_error("display lost");
+    }
+    bool IsInterstitialReady() override { return false; }
+    void LoadInterstitial() override {}
+    void ShowInterstitial(const std::string&) override {}
+    void LoadBanner(sdk::AdNetworkABannerSize, sdk::AdNetworkABannerPosition) override {}
+    void DisplayBanner() override {}
+    void HideBanner() override {}
+    void DestroyBanner() override {}
+};
+
+// A request that throws inside the adapter (asking for readiness, or showing) answers itself with Fail, never the
+// request still pending before it, and unpauses.
+TEST_F(Ads, AnExceptionInTheShowAnswersThisRequest) {
+    for (bool inQuery : {true, false}) {
+        SCOPED_TRACE(inQuery ? "readiness query throws" : "show throws");
+        TearDown();
+        SetUp();
+        auto network = std::make_shared<ThrowingNetworkA>();
+        sdk::Services::Start();
+        sdk::Services::Use(network);
+        StartAds(AdMobile::IRON);
+        std::vector<AdEvent> first, second;
+        AdsManager::ShowVideoReward([&](AdEvent e) { first.push_back(e); }, "reborn", "cash");
+        Frames(2);
+        ASSERT_EQ(Time::timeScale, 0.0f) << "the first video is up and never answers";
+        (inQuery ? network->throwOnQuery : network->throwOnShow) = true;
+        testing_support::LogCapture log;
+        AdsManager::ShowVideoReward([&](AdEvent e) { second.push_back(e); }, "x5", "coin");
+        Frames(2);
+        EXPECT_TRUE(first.empty());
+        EXPECT_EQ(second, std::vector<AdEvent>{AdEvent::Fail});
+        EXPECT_EQ(network->shows, inQuery ? 1 : 2);
+        EXPECT_TRUE(log.Contains(inQuery ? "query lost" : "display lost"));
+        EXPECT_EQ(Time::timeScale, 1.0f);
+        EXPECT_TRUE(MusicPlaying());
+    }
+}
+
+// Keys, unit ids and device identifiers come from the settings and reach no log of ours, at any level.
+TEST_F(Ads, KeysAndIdsStayOutOfTheLogs) {
+    settings.device.platform = "android";
+    settings.device.deviceId = "dev-7f3a91";
+    settings.device.advertisingId = "adid-c41d77";
+    settings.keys.networkAAppKeyAndroid = "key-a-5b2e";
+    settings.keys.networkBSdkKey = "key-b-90f1";
+    settings.keys.networkBRewardedUnit = "unit-r-33aa";
+    settings.keys.networkBInterstitialUnit = "unit-i-44bb";
+    settings.keys.networkBBannerUnit = "unit-b-55cc";
+    Log::SetLevel(LogLevel::Debug);
+    testing_support::LogCapture log;
+    StartAds(AdMobile::MAX);
+    EXPECT_EQ(IronHelper::AppKeyId, "key-a-5b2e") << "the platform's key from the settings";
+    EXPECT_EQ(MaxHelper::instance()->SDK_KEY, "key-b-90f1");
+    EXPECT_EQ(MaxHelper::instance()->rewardId, "unit-r-33aa");
+    RequestVideo(6);
+    AdsManager::SetDefaultNetwork(AdMobile::IRON);
+    RequestVideo(6);
+    AdsManager::SetLastTimeShowAd(-1e6);
+    AdsManager::ShowInterstitial([this](AdEvent e) { answers.push_back(e); }, "Ingame", "x");
+    Seconds(4);
+    Log::SetLevel(LogLevel::Warning);
+    ASSERT_EQ(answers, (std::vector<AdEvent>{AdEvent::Success, AdEvent::Success, AdEvent::Success}));
+    ASSERT_GT(log.lines.size(), 20u);
+    const std::string files = FileText("services.log") + FileText("analytics.jsonl");
+    for (const char* secret :
+         {"dev-7f3a91", "adid-c41d77", "key-a-5b2e", "key-b-90f1", "unit-r-33aa", "unit-i-44bb", "unit-b-55cc"}) {
+        for (const std::string& line : log.lines) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+        // The stand-ins themselves may name unit ids in their call log; keys and device ids never.
+        if (std::string(secret).rfind("unit", 0) != 0) {
+            EXPECT_EQ(files.find(secret), std::string::npos) << secret;
+        }
+    }
+}
+
+// The interstitial timer counts engine real time: monotonic, unmoved by the wall clock, and simulated headless.
+TEST_F(Ads, AdTimersRunOnTheEngineClock) {
+    StartAds(AdMobile::IRON);
+    AdsManager::ShowInterstitial([this](AdEvent e) { answers.push_back(e); }, "Ingame", "x");
+    Seconds(4);
+    ASSERT_EQ(answers, std::vector<AdEvent>{AdEvent::Success});
+    const double shownAt = AdsManager::LastTimeShowAd();
+    EXPECT_NEAR(shownAt, Time::realtimeSinceStartup, 3.0);
+    Seconds(20);
+    EXPECT_FALSE(AdsManager::IsTimeToShowAds()) << "about 22 s of the 25 s";
+    // The wall clock jumps a day ahead, then a day back: no effect.
+    Clock::SetOverrideForTests(DateTime::UtcNow() + TimeSpan::FromDays(1));
+    EXPECT_FALSE(AdsManager::IsTimeToShowAds());
+    Clock::SetOverrideForTests(DateTime::UtcNow() - TimeSpan::FromDays(2));
+    EXPECT_FALSE(AdsManager::IsTimeToShowAds());
+    Clock::SetOverrideForTests(std::nullopt);
+    Seconds(4);
+    EXPECT_TRUE(AdsManager::IsTimeToShowAds());
 }
 
 }  // namespace

@@ -134,4 +134,68 @@ TEST_F(Firebase, EventsWaitForTheServiceAndDebugModeSilencesThem) {
     EXPECT_NE(all.find(R"("name":"Type")"), std::string::npos);
 }
 
+// The start-up's statuses against the service's modes: each wait that gets no answer costs one time-out, and a
+// failed dependency check leaves analytics, remote configuration and messaging off.
+TEST_F(Firebase, CheckStatusAgainstTheServiceModes) {
+    using S = FirebaseStatus;
+    struct Case {
+        const char* dependency;
+        const char* permission;
+        bool defaults;
+        S status, analytic, remote, message;
+        float minSeconds, maxSeconds;
+    } cases[] = {
+        {"Available", "granted", true, S::Available, S::Initialized, S::Completed, S::Completed, 0, 2.5f},
+        {"UnavailableMissing", "granted", true, S::Checking, S::Initialing, S::Initialing, S::Initialing, 2.5f, 2.6f},
+        {"never", "granted", true, S::Checking, S::Initialing, S::Initialing, S::Initialing, 2.5f, 2.6f},
+        {"Available", "denied", true, S::Available, S::Initialized, S::Completed, S::Faulted, 0, 2.5f},
+        {"Available", "never", true, S::Available, S::Initialized, S::Completed, S::Initialing, 2.5f, 5.0f},
+        {"Available", "granted", false, S::Available, S::Initialized, S::Faulted, S::Completed, 0, 2.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dependency) + " / " + c.permission + (c.defaults ? "" : " / no defaults"));
+        TearDown();
+        SetUp();
+        testing_support::LogCapture quiet;
+        sdk::Services::Start();  // in this case's data folder
+        Settings([&](sdk::ServiceSettings& s) {
+            s.analytics.dependencyResult = c.dependency;
+            s.messaging.permission = c.permission;
+            s.latencyJitter = 0;
+        });
+        if (c.defaults) FirebaseHelper::defaultRemoteConfig = {{"cashByAds", 1000}};
+        host = GameObject::Create("Host")->AddComponent<Host>();
+        const float t0 = Time::unscaledTime;
+        auto routine = host->StartCoroutine(FirebaseHelper::DoCheckStatus(true, 2.5f));
+        ASSERT_TRUE(RunUntil([&] { return !routine.IsRunning(); }, 15));
+        const float took = Time::unscaledTime - t0;
+        EXPECT_GE(took, c.minSeconds);
+        EXPECT_LE(took, c.maxSeconds);
+        EXPECT_EQ(FirebaseHelper::Status(), c.status);
+        EXPECT_EQ(FirebaseHelper::AnalyticStatus.load(), c.analytic);
+        EXPECT_EQ(FirebaseHelper::RemoteStatus.load(), c.remote);
+        EXPECT_EQ(FirebaseHelper::MessageStatus.load(), c.message);
+        if (!c.defaults) {
+            EXPECT_TRUE(quiet.Contains("defaultRemoteConfig NULL or EMPTY"));
+            auto got = Fetch();
+            ASSERT_EQ(got.size(), 1u);
+            EXPECT_EQ(got[0], S::Success);
+            EXPECT_GE(answeredAfter, 2.5f) << "the fetch waits its first time-out for the defaults";
+        }
+    }
+}
+
+// Without the helper the routines end at once: the check logs, the fetch answers Faulted exactly once.
+TEST_F(Firebase, WithoutTheHelperTheFetchAnswersFaultedOnce) {
+    Object::DestroyImmediate(GameObject::Find("Services"));
+    host = GameObject::Create("Host")->AddComponent<Host>();
+    testing_support::LogCapture log;
+    auto check = host->StartCoroutine(FirebaseHelper::DoCheckStatus(true, 2.5f));
+    EXPECT_FALSE(check.IsRunning());
+    EXPECT_TRUE(log.Contains("[Firebase] NULL"));
+    auto got = Fetch();
+    EXPECT_EQ(got, std::vector<FirebaseStatus>{FirebaseStatus::Faulted});
+    EXPECT_LT(answeredAfter, 0.1f);
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include "scenes/ArenaGamers.h"
 #include "scenes/TestArena.h"
 #include "tests/gameplay/GameplayFixture.h"
+#include "ui/UICountDownBase.h"
 
 using namespace engine;
 using testing_support::BusWatcher;
@@ -130,6 +131,9 @@ TEST_F(ArenaRound, TapsShootTheNearestBotsAndTheCountFalls) {
     ASSERT_GT(bus.Count(EventID::OnDeath), 0);
     EXPECT_EQ(GamerManager::TotalPlayer, 12 - bus.Count(EventID::OnDeath));
     EXPECT_EQ(Alive(), 11 - bus.Count(EventID::OnDeath));
+    ASSERT_NE(UICountDownBase::instance(), nullptr);
+    EXPECT_EQ(UICountDownBase::instance()->txtPlayer->text(), UICountDownBase::PlayerLeftText(GamerManager::TotalPlayer))
+        << "the display shows the referee's count";
 }
 
 TEST_F(ArenaRound, TheGuardTurnsAndShootsTheUserInTheRuleZone) {

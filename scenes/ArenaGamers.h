@@ -16,13 +16,11 @@
 #include "gameplay/IBot.h"
 #include "gameplay/MotionFiniteState.h"
 #include "gameplay/MotionNavFiniteState.h"
+#include "gameplay/WearModel.h"
 
 class Weapon;
 class SoliderController;
 class RagdollController;
-
-// Equips a gamer with a copy of a character model: animator, ragdoll bound to the gamer, buff visuals.
-void WearModel(BaseGamer* gamer, const engine::Prefab* model, bool buffVisuals);
 
 class GamerArena : public BaseGamer, public IBot {
 public:

@@ -19,6 +19,7 @@
 #include "scenes/Content.h"
 #include "scenes/DebugPanel.h"
 #include "scenes/LobbyScene.h"
+#include "scenes/RedLightScene.h"
 #include "scenes/ResultScreen.h"
 #include "scenes/TestArena.h"
 #include "scenes/UIScreens.h"
@@ -90,6 +91,7 @@ void RegisterGameScenes() {
     SceneManager::RegisterScene("2_Idle", 2, BuildLobby);
     SceneManager::RegisterScene("99_UpgradeRoom", 3, BuildUpgradeRoom);
     int index = 4;
+    RedLightScene::Register(index++);
     for (const std::string& id : Content::MiniGameIds())
         if (!SceneManager::HasScene(id)) SceneManager::RegisterScene(id, index++, BuildPlaceholderGame);
     TestArena::Register(index++);

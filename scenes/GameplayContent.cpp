@@ -16,6 +16,7 @@
 #include "engine/ui/Graphic.h"
 #include "gameplay/FxManager.h"
 #include "gameplay/InputManager.h"
+#include "gameplay/SoliderController.h"
 #include "gameplay/ItemFx.h"
 #include "gameplay/Projectile.h"
 #include "gameplay/WeaponGO.h"
@@ -320,4 +321,43 @@ InputManager* GameplayContent::BuildInputManager(Transform* parent) {
     shadow->effectDistance = {0, -6};
     input->dragPointImg = point;
     return input;
+}
+
+SoliderController* GameplayContent::BuildGuard(const std::string& model, Vector3 position, float yaw,
+                                               Transform* parent) {
+    const Prefab* prefab = Prefab::Find(model);
+    GameObject* go = prefab ? Instantiate(*prefab) : GameObject::Create("Guard");
+    go->name = "Guard";
+    if (parent) go->transform->SetParent(parent, false);
+    go->transform->SetPosition(position);
+    go->transform->SetEulerAngles(Vector3(0, yaw, 0));
+    Transform* rifle = go->transform->Find("Rifle");
+    GameObject* muzzle = GameObject::Create("Muzzle", rifle ? rifle : go->transform);
+    muzzle->transform->SetLocalPosition(rifle ? Vector3(0, 0, 0.9f) : Vector3(0, 1.4f, 0.6f));
+    ParticleSystem* flash = muzzle->AddComponent<ParticleSystem>();
+    flash->main.loop = false;
+    flash->main.playOnAwake = false;
+    flash->main.duration = 0.05f;
+    flash->main.startLifetime = MinMaxCurve(0.06f, 0.1f);
+    flash->main.startSpeed = MinMaxCurve(1, 3);
+    flash->main.startSize = MinMaxCurve(0.15f, 0.3f);
+    flash->main.startColor = MinMaxGradient(Color(1, 0.95f, 0.6f), Color(1, 0.6f, 0.1f));
+    flash->emission.rateOverTime = MinMaxCurve(0);
+    flash->emission.SetBursts({ParticleBurst{0, 10, 1, 0.01f}});
+    flash->SetMaterial(Material::Create(Color::white(), ShadingModel::Unlit));
+    SoliderController* guard = go->AddComponent<SoliderController>();
+    guard->gunEfx = flash;
+    return guard;
+}
+
+Rigidbody* GameplayContent::AddGamerBody(GameObject* go, float radius) {
+    go->layer = LayerMask::NameToLayer("Player");
+    Rigidbody* body = go->AddComponent<Rigidbody>();
+    body->mass = 3;
+    body->constraints = RigidbodyConstraints::FreezeRotation;
+    CapsuleCollider* c = go->AddComponent<CapsuleCollider>();
+    c->center = Vector3(0, 0.9f, 0);
+    c->radius = radius;
+    c->height = 1.8f;
+    return body;
 }

@@ -14,6 +14,10 @@
 
 class FxManager;
 class InputManager;
+class SoliderController;
+namespace engine {
+class Rigidbody;
+}
 
 struct GameplayContent {
     // Registers the prefabs above (once per process).
@@ -25,4 +29,10 @@ struct GameplayContent {
     static std::string WeaponPrefabName(WeaponId id);
     // The touch input and its floating stick: a ring base and a knob on a canvas of their own, under the screens.
     static InputManager* BuildInputManager(engine::Transform* parent = nullptr);
+    // A gamer's body on `go`: layer "Player", a 3 kg upright rigid body and a 1.8 m capsule of `radius`.
+    static engine::Rigidbody* AddGamerBody(engine::GameObject* go, float radius);
+    // An armed guard from a guard model ("Guard_Circle", ...) at `position`, turned `yaw` degrees, with its
+    // muzzle flash.
+    static SoliderController* BuildGuard(const std::string& model, engine::Vector3 position, float yaw,
+                                         engine::Transform* parent = nullptr);
 };

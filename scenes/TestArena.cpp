@@ -90,14 +90,7 @@ GameObject* BuildLayout(bool second) {
 GameObject* BuildBot() {
     GameObject* go = GameObject::Create("GamerArena");
     go->tag = "Enemy";
-    go->layer = LayerMask::NameToLayer("Player");
-    Rigidbody* body = go->AddComponent<Rigidbody>();
-    body->mass = 3;
-    body->constraints = RigidbodyConstraints::FreezeRotation;
-    CapsuleCollider* c = go->AddComponent<CapsuleCollider>();
-    c->center = Vector3(0, 0.9f, 0);
-    c->radius = 0.35f;
-    c->height = 1.8f;
+    Rigidbody* body = GameplayContent::AddGamerBody(go, 0.35f);
     NavMeshAgent* agent = go->AddComponent<NavMeshAgent>();
     agent->speed = 2.5f;
     agent->radius = 0.35f;
@@ -134,16 +127,9 @@ void RegisterArenaPrefabs() {
 PlayerArena* BuildPlayer() {
     GameObject* go = GameObject::Create("PlayerArena");
     go->tag = "Player";
-    go->layer = LayerMask::NameToLayer("Player");
     go->transform->SetPosition(Vector3(3, 0, -9));  // clear of both layouts' obstacles on the way up
-    Rigidbody* body = go->AddComponent<Rigidbody>();
-    body->mass = 3;
+    Rigidbody* body = GameplayContent::AddGamerBody(go, 0.35f);
     body->drag = 0;
-    body->constraints = RigidbodyConstraints::FreezeRotation;
-    CapsuleCollider* c = go->AddComponent<CapsuleCollider>();
-    c->center = Vector3(0, 0.9f, 0);
-    c->radius = 0.35f;
-    c->height = 1.8f;
     GameObject* mount = GameObject::Create("WeaponPos", go->transform);
     mount->transform->SetLocalPosition(Vector3(0.3f, 1.0f, 0.35f));
     Weapon* weapon = go->AddComponent<Weapon>();
@@ -152,31 +138,6 @@ PlayerArena* BuildPlayer() {
     player->rigid = body;
     player->weapon = weapon;
     return player;
-}
-
-SoliderController* BuildGuard() {
-    const Prefab* model = Prefab::Find("Guard_Circle");
-    GameObject* go = model ? Instantiate(*model) : GameObject::Create("Guard");
-    go->name = "Guard";
-    go->transform->SetPosition(Vector3(11, 0, 0));
-    go->transform->SetEulerAngles(Vector3(0, -90, 0));
-    Transform* rifle = go->transform->Find("Rifle");
-    GameObject* muzzle = GameObject::Create("Muzzle", rifle ? rifle : go->transform);
-    muzzle->transform->SetLocalPosition(rifle ? Vector3(0, 0, 0.9f) : Vector3(0, 1.4f, 0.6f));
-    ParticleSystem* flash = muzzle->AddComponent<ParticleSystem>();
-    flash->main.loop = false;
-    flash->main.playOnAwake = false;
-    flash->main.duration = 0.05f;
-    flash->main.startLifetime = MinMaxCurve(0.06f, 0.1f);
-    flash->main.startSpeed = MinMaxCurve(1, 3);
-    flash->main.startSize = MinMaxCurve(0.15f, 0.3f);
-    flash->main.startColor = MinMaxGradient(Color(1, 0.95f, 0.6f), Color(1, 0.6f, 0.1f));
-    flash->emission.rateOverTime = MinMaxCurve(0);
-    flash->emission.SetBursts({ParticleBurst{0, 10, 1, 0.01f}});
-    flash->SetMaterial(Material::Create(Color::white(), ShadingModel::Unlit));
-    SoliderController* guard = go->AddComponent<SoliderController>();
-    guard->gunEfx = flash;
-    return guard;
 }
 
 }  // namespace
@@ -234,7 +195,7 @@ void TestArena::Build(Scene) {
         ->AddComponent<TriggerZone>()
         ->eventID = EventID::OnSniperTarget;
 
-    SoliderController* guard = BuildGuard();
+    SoliderController* guard = GameplayContent::BuildGuard("Guard_Circle", Vector3(11, 0, 0), -90);
     GameplayContent::BuildFxManager();
 
     {

@@ -5,7 +5,8 @@
 #include <cstdio>
 
 #include "foundation/EventDispatcher.h"
-#include "ui/LightPhase.h"
+#include "minigames/redlight/GreenLightFiniteState.h"
+#include "minigames/redlight/RedLightFiniteState.h"
 
 using namespace engine;
 
@@ -49,11 +50,11 @@ void UIInfo::OnGameStateChanged(GameState current, GameState, const std::any& da
 
 void UIInfo::OnFSMStateEnterHandle(const std::any& obj) {
     FiniteState* state = std::any_cast<FiniteState*>(obj);
-    if (IsRedLight(state)) {
+    if (dynamic_cast<RedLightFiniteState*>(state)) {
         Show(warning, true);
         SetLight(false);
         SetFill(0);
-    } else if (IsGreenLight(state)) {
+    } else if (dynamic_cast<GreenLightFiniteState*>(state)) {
         Show(warning, false);
         SetLight(true);
         SetFill(1);
@@ -62,7 +63,7 @@ void UIInfo::OnFSMStateEnterHandle(const std::any& obj) {
 
 void UIInfo::OnFSMStateUpdateHandle(const std::any& obj) {
     auto msg = std::any_cast<std::shared_ptr<MessageFSMUpdate>>(obj);
-    if (msg && IsGreenLight(msg->state)) SetFill(1 - msg->process);
+    if (msg && dynamic_cast<GreenLightFiniteState*>(msg->state)) SetFill(1 - msg->process);
 }
 
 void UIInfo::OnTimeUpdateHandle(const std::any& obj) { SetTime(std::any_cast<int>(obj)); }

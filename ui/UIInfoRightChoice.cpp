@@ -1,7 +1,8 @@
 #include "ui/UIInfoRightChoice.h"
 
 #include "foundation/EventDispatcher.h"
-#include "ui/LightPhase.h"
+#include "minigames/redlight/GreenLightFiniteState.h"
+#include "minigames/redlight/RedLightFiniteState.h"
 
 using namespace engine;
 
@@ -24,24 +25,24 @@ void UIInfoRightChoice::OnTimeCoundownChanged(int countDown, int, float) { SetTi
 
 void UIInfoRightChoice::OnFSMStateEnterHandle(const std::any& obj) {
     FiniteState* state = std::any_cast<FiniteState*>(obj);
-    if (IsRedLight(state)) {
+    if (dynamic_cast<RedLightFiniteState*>(state)) {
         if (txtTurn) txtTurn->SetText("STOP");
         SetFill(0);
-    } else if (IsGreenLight(state)) {
+    } else if (dynamic_cast<GreenLightFiniteState*>(state)) {
         if (txtTurn) txtTurn->SetText("GO GREEN");
         SetFill(1);
     }
 }
 
 void UIInfoRightChoice::OnFSMStateExitHandle(const std::any& obj) {
-    if (!IsRedLight(std::any_cast<FiniteState*>(obj))) return;
+    if (!dynamic_cast<RedLightFiniteState*>(std::any_cast<FiniteState*>(obj))) return;
     if (txtTurn) txtTurn->SetText("RIGHT CHOICE");
     SetFill(1);
 }
 
 void UIInfoRightChoice::OnFSMStateUpdateHandle(const std::any& obj) {
     auto msg = std::any_cast<std::shared_ptr<MessageFSMUpdate>>(obj);
-    if (msg && IsGreenLight(msg->state)) SetFill(1 - msg->process);
+    if (msg && dynamic_cast<GreenLightFiniteState*>(msg->state)) SetFill(1 - msg->process);
 }
 
 void UIInfoRightChoice::OnDeathHandle(const std::any& obj) {

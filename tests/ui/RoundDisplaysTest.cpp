@@ -8,6 +8,8 @@
 #include "gameplay/IBot.h"
 #include "gameplay/TimeCoundownBase.h"
 #include "minigames/glass/PlayerGrass.h"
+#include "minigames/redlight/GreenLightFiniteState.h"
+#include "minigames/redlight/RedLightFiniteState.h"
 #include "scenes/RoundHud.h"
 #include "tests/ui/ScreensFixture.h"
 #include "ui/UIInfo.h"
@@ -219,6 +221,63 @@ TEST_F(RoundDisplays, GlassBridgeLineNamesTheTurnsAndItsFillFollowsTheTurn) {
     EXPECT_EQ(grass->txtTurn->text(), "CHECKING...");
     EventDispatcherExtension::PostEvent(EventID::OnTurnStart, 4);
     EXPECT_EQ(grass->txtTurn->text(), "PLAYER 5");
+}
+
+// The doll's phases as the referees post them: a state entered, updated every frame, left.
+struct Phases {
+    FiniteStateMachine fsm;
+    GreenLightFiniteState green{(Character*)nullptr, &fsm, 5};
+    RedLightFiniteState red{(Character*)nullptr, &fsm, 2};
+    TimerFiniteState other{nullptr, &fsm, 1};
+    static void Enter(FiniteState* s) { EventDispatcherExtension::PostEvent(EventID::OnFSMStateEnter, s); }
+    static void Exit(FiniteState* s) { EventDispatcherExtension::PostEvent(EventID::OnFSMStateExit, s); }
+    static void Update(FiniteState* s, float process) {
+        EventDispatcherExtension::PostEvent(EventID::OnFSMStateUpdate,
+                                            std::make_shared<MessageFSMUpdate>(s, process, process, 1.0f));
+    }
+};
+
+TEST_F(RoundDisplays, RedLightSignWarningAndFillFollowTheDollsPhases) {
+    UIInfo* info = static_cast<UIInfo*>(Build(RoundHudKind::RedLight));
+    GameStateManager::Init();
+    Phases p;
+    auto look = [&](bool green, bool warn, float fill, const char* when) {
+        EXPECT_EQ(Shown(info->imgTextGreen), green) << when;
+        EXPECT_EQ(Shown(info->imgTextRed), !green) << when;
+        EXPECT_EQ(Shown(info->warning), warn) << when;
+        EXPECT_NEAR(info->imgFill->fillAmount(), fill, 1e-4f) << when;
+    };
+    look(true, false, 1, "at Init");
+    Phases::Enter(&p.green);
+    Phases::Update(&p.green, 0.4f);
+    look(true, false, 0.6f, "the green time drains");
+    Phases::Enter(&p.red);
+    look(false, true, 0, "red light");
+    Phases::Update(&p.red, 0.5f);
+    Phases::Enter(&p.other);
+    Phases::Update(&p.other, 0.9f);
+    look(false, true, 0, "other states change nothing");
+    Phases::Enter(&p.green);
+    look(true, false, 1, "green again");
+}
+
+TEST_F(RoundDisplays, RightChoiceLineFollowsTheLights) {
+    UIInfoRightChoice* rc = static_cast<UIInfoRightChoice*>(Build(RoundHudKind::RightChoice));
+    GameStateManager::Init();
+    Phases p;
+    EXPECT_EQ(rc->txtTurn->text(), "RIGHT CHOICE");
+    Phases::Enter(&p.green);
+    Phases::Update(&p.green, 0.3f);
+    EXPECT_EQ(rc->txtTurn->text(), "GO GREEN");
+    EXPECT_NEAR(rc->imgFill->fillAmount(), 0.7f, 1e-4f);
+    Phases::Exit(&p.green);
+    EXPECT_EQ(rc->txtTurn->text(), "GO GREEN") << "only the red light's end resets the line";
+    Phases::Enter(&p.red);
+    EXPECT_EQ(rc->txtTurn->text(), "STOP");
+    EXPECT_FLOAT_EQ(rc->imgFill->fillAmount(), 0);
+    Phases::Exit(&p.red);
+    EXPECT_EQ(rc->txtTurn->text(), "RIGHT CHOICE");
+    EXPECT_FLOAT_EQ(rc->imgFill->fillAmount(), 1);
 }
 
 // A spawned bot of the round machinery, with nothing of its own to build.

@@ -19,6 +19,7 @@
 #include "scenes/Content.h"
 #include "scenes/DebugPanel.h"
 #include "scenes/LobbyScene.h"
+#include "scenes/MenuScreen.h"
 #include "scenes/RedLightScene.h"
 #include "scenes/ResultScreen.h"
 #include "scenes/TestArena.h"
@@ -61,6 +62,7 @@ void BuildMain(Scene) {
     auto* uiManager = ui->AddComponent<UIManager>();
     data->uiManager = uiManager;
     BuildDebugPanel(ui->transform);
+    BuildMenuScreen(ui);
     BuildUIScreens(ui);
     BuildResultScreen(ui);
     GameObject* splash = GameObject::Create("SplashScreen", ui->transform);

@@ -1,23 +1,29 @@
-// The toast, the loading overlay and the message box drawn for real (SDL offscreen driver) and captured.
+// The toast, the loading overlay, the message box, the result screen and the main menu drawn for real (SDL
+// offscreen driver) and captured.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "core/GameStatisticsManager.h"
 #include "engine/EngineModules.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/Texture.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
+#include "scenes/MenuScreen.h"
 #include "scenes/ResultScreen.h"
 #include "scenes/UIScreens.h"
 #include "support/EngineFixture.h"
+#include "tests/ui/MenuData.h"
 #include "ui/PopupMes.h"
 #include "ui/UIGameOver.h"
 #include "ui/UILoadGame.h"
+#include "ui/UIMainScreen.h"
 #include "ui/UIManager.h"
 #include "ui/UIToast.h"
 
@@ -156,4 +162,61 @@ TEST(ScreensPixel, ResultScreenWinReviveAndLoseAreDrawn) {
     GameStatisticsManager::cashEarn = 0;
     UIGameOver::ShowInterstitial = &AdsManager::ShowInterstitial;
     Engine::Shutdown();
+}
+
+namespace {
+
+// Canvas units (1080 x 1920, origin bottom-left) to the pixels of a 270 x 480 capture.
+Color Px(const std::shared_ptr<Texture2D>& img, float x, float y) { return img->GetPixel((int)(x / 4), (int)(y / 4)); }
+
+// Dark pixels along a row of the capture between two x (canvas units): the strokes of a dark text.
+int DarkAlong(const std::shared_ptr<Texture2D>& img, float y, float x0, float x1) {
+    int n = 0;
+    for (float x = x0; x < x1; x += 4) {
+        Color c = Px(img, x, y);
+        n += c.r + c.g + c.b < 1.2f;
+    }
+    return n;
+}
+
+}  // namespace
+
+TEST(ScreensPixel, MenuCardsAreDrawn) {
+    if (!StartOffscreen(270, 480)) GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
+    std::string dir = ::testing::TempDir() + "elimination-menu-pixels";
+    std::filesystem::create_directories(dir);
+    Platform::Init(dir);
+    GameObject* ui = GameObject::Create("UIRoot");
+    ui->AddComponent<UIManager>();
+    testing_support::LoadShippedData();  // a new record: its warning is not the menu's
+    testing_support::LogCapture log;
+    BuildMenuScreen(ui);
+    Engine::Frame();
+    UIMainScreen::Show();
+    for (int i = 0; i < 60; ++i) Engine::Frame();
+    auto shot = Capture("screens_menu.png");
+    ASSERT_TRUE(shot);
+
+    // The first card in the middle, unlocked; the next one peeks in on the right, locked.
+    Color sheet = Px(shot, 40, 940), paper = Px(shot, 292, 200), play = Px(shot, 380, 123), locked = Px(shot, 990, 123),
+          sky = Px(shot, 400, 700), ground = Px(shot, 400, 420);
+    EXPECT_LT(sheet.r + sheet.g + sheet.b, 0.6f) << "the dark sheet: " << sheet.ToString();
+    EXPECT_GT(paper.r + paper.g + paper.b, 2.7f) << "the white card: " << paper.ToString();
+    EXPECT_GT(play.g, play.r + 0.3f) << "the green play pill: " << play.ToString();
+    EXPECT_LT(std::fabs(locked.r - locked.g) + std::fabs(locked.g - locked.b), 0.25f) << "the grey locked pill";
+    EXPECT_GT(sky.r, sky.b + 0.2f) << "the warm picture of the first game: " << sky.ToString();
+    EXPECT_GT(std::fabs(sky.g - ground.g) + std::fabs(sky.b - ground.b), 0.1f) << "the picture is not flat";
+    EXPECT_GT(DarkAlong(shot, 313, 290, 790), 15) << "the card's name is written";
+    int titleWhite = 0;
+    for (float x = 300; x < 780; x += 4) {
+        Color c = Px(shot, x, 918);
+        titleWhite += c.r + c.g + c.b > 2.7f;
+    }
+    EXPECT_GT(titleWhite, 10) << "MINI GAMES is written";
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+    DataManager::ResetStaticsForTests();
+    Content::Reset();
+    Engine::Shutdown();
+    Platform::Shutdown();
+    std::filesystem::remove_all(dir);
 }

@@ -28,6 +28,7 @@
 #include "services/FirebaseHelper.h"
 #include "services/IronHelper.h"
 #include "services/MaxHelper.h"
+#include "services/AdsScene.h"
 #include "support/game/GameFixture.h"
 #include "ui/UIToast.h"
 
@@ -39,10 +40,7 @@ class Ads : public testing_support::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        AdsManager::ResetStaticsForTests();
-        IronHelper::ResetStaticsForTests();
-        MaxHelper::ResetStaticsForTests();
-        Orvik::Helper::AdPause::ResetForTests();
+        testing_support::ResetAdStatics();
         settings = sdk::ServiceSettings();
         settings.latencyJitter = 0;
         for (sdk::AdNetworkSettings* n : {&settings.networkA, &settings.networkB}) {
@@ -65,23 +63,13 @@ protected:
     void StartAds(AdMobile network, const std::function<void()>& beforeInit = {}) {
         sdk::Services::Start();
         sdk::Services::SaveSettings(settings);
-        GameObject* managers = GameObject::Create("Managers");
-        managers->AddComponent<MainThreadDispatcher>();
-        managers->AddComponent<GameStateManager>();
-        auto* data = managers->AddComponent<DataManager>();
-        data->configAsset = &Content::Config();
-        data->charactersAsset = &Content::Characters();
-        data->scenesAsset = &Content::Scenes();
-        GameObject* services = GameObject::Create("Services");
-        services->AddComponent<FirebaseHelper>();
-        services->AddComponent<AdsManager>()->adsNetWork = {AdMobile::IRON, AdMobile::MAX};
-        services->AddComponent<IronHelper>();
-        services->AddComponent<MaxHelper>();
-        AddMusic();
+        scene = testing_support::BuildAdsScene();
+        music = scene.music;
+        music->Play();
         Frames(1);
         ASSERT_TRUE(DataManager::UserData() && DataManager::GameConfig());
         DataManager::SetCurrentScene(DataManager::ScenesAsset()->list.front());
-        auto check = data->StartCoroutine(FirebaseHelper::DoCheckStatus(false, 2.5f));
+        auto check = scene.data->StartCoroutine(FirebaseHelper::DoCheckStatus(false, 2.5f));
         ASSERT_TRUE(RunUntil([&] { return !check.IsRunning(); }, 5));
         ASSERT_EQ(FirebaseHelper::AnalyticStatus.load(), FirebaseStatus::Initialized);
         if (beforeInit) beforeInit();
@@ -95,17 +83,6 @@ protected:
         sdk::ServiceSettings s = sdk::Services::Settings();
         edit(s);
         sdk::Services::SaveSettings(s);
-    }
-    // A music player of the test's own, with a silent looping track (the main scene's track may not load here).
-    void AddMusic() {
-        clip = AudioClip::Create("music", 1, 8000, std::vector<int16_t>(8000 * 60, 0));
-        GameObject* go = GameObject::Create("TestMusic");
-        music = go->AddComponent<AudioSource>();
-        music->playOnAwake = false;
-        music->loop = true;
-        music->SetClip(clip.get());
-        go->AddComponent<MusicManager>()->audioSourceReal = music;
-        music->Play();
     }
     bool MusicPlaying() const { return music && music->isPlaying(); }
 
@@ -158,8 +135,8 @@ protected:
     }
 
     sdk::ServiceSettings settings;
+    testing_support::AdsScene scene;
     AudioSource* music = nullptr;
-    std::unique_ptr<AudioClip> clip;
     std::vector<AdEvent> answers;
     float duringScale = -1;
     bool duringMusic = true;

@@ -1,0 +1,182 @@
+// A rewarded video in a real window (SDL's offscreen driver), with the default service settings: a buff button
+// of a running round asks for it, the stand-in's overlay is drawn over the round, the round and its music stop
+// while it plays, and the reward starts the buff when it ends. Skipped only without an OpenGL 3.3 context.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "core/DataManager.h"
+#include "core/DebugMode.h"
+#include "core/GameStateManager.h"
+#include "engine/EngineModules.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Preferences.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Widgets.h"
+#include "foundation/EventDispatcher.h"
+#include "foundation/MainThreadDispatcher.h"
+#include "gameplay/MusicManager.h"
+#include "gameplay/TimeCoundownBase.h"
+#include "scenes/Content.h"
+#include "scenes/RoundHud.h"
+#include "scenes/UIScreens.h"
+#include "sdk/AdOverlay.h"
+#include "sdk/Services.h"
+#include "services/AdsBase.h"
+#include "services/AdsManager.h"
+#include "services/FirebaseHelper.h"
+#include "services/IronHelper.h"
+#include "services/MaxHelper.h"
+#include "services/AdsScene.h"
+#include "support/EngineFixture.h"
+#include "ui/UIButtonBuff.h"
+#include "ui/UIManager.h"
+
+using namespace engine;
+
+namespace {
+
+float Luma(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+
+class AdsWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = (std::filesystem::temp_directory_path() / "elimination-ads-window-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(dir_.data()), nullptr);
+        Platform::Init(dir_);
+        Preferences::DeleteAll();
+        DataManager::ResetStaticsForTests();
+        DebugMode::ResetStaticsForTests();
+        FirebaseHelper::ResetForTests();
+        testing_support::ResetAdStatics();
+        Content::Reset();
+
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        Log::SetLevel(LogLevel::Warning);
+        EngineConfig config;
+        config.manualFrameTime = 0.1f;  // the video's 15 s in few frames
+        Engine::Init(config);
+        WindowSettings::width = W;
+        WindowSettings::height = H;
+        Log::SetConsole(false);
+        InstallEngineModules(false);
+        Log::SetConsole(true);
+        WindowSettings::width = 540;
+        WindowSettings::height = 960;
+    }
+    void TearDown() override {
+        Time::timeScale = 1;
+        Engine::Shutdown();
+        Platform::Shutdown();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    std::shared_ptr<Texture2D> Shot(const std::string& name) {
+        const std::string path = dir_ + "/" + name;
+        ScreenCapture::CaptureScreenshot(path);
+        Engine::Frame();
+        return Texture2D::LoadFromFile(path);
+    }
+    void Seconds(float s) {
+        const float end = Time::unscaledTime + s - 1e-4f;
+        while (Time::unscaledTime < end) Engine::Frame();
+    }
+    bool RunUntil(const std::function<bool()>& done, float seconds) {
+        const float end = Time::unscaledTime + seconds;
+        while (!done() && Time::unscaledTime < end) Engine::Frame();
+        return done();
+    }
+    static constexpr int W = 180, H = 320;
+    std::string dir_;
+};
+
+TEST_F(AdsWindow, BuffVideoShowsTheOverlayPausesTheRoundAndGrantsTheBuff) {
+    if (!RenderPipeline::hasDevice()) GTEST_SKIP() << "no OpenGL 3.3 context here (SDL offscreen/EGL unavailable)";
+    testing_support::LogCapture log;
+    sdk::Services::Start();  // the default settings, in this test's data folder
+    sdk::Services::SetPresenter(sdk::MakeAdOverlayPresenter());  // what a window run on the real clock gets
+
+    Camera* cam = GameObject::Create("Camera")->AddComponent<Camera>();
+    cam->backgroundColor = Color(0.35f, 0.75f, 0.45f, 1);  // the round's green field
+    GameObject* ui = GameObject::Create("UIRoot");
+    ui->AddComponent<UIManager>();
+    BuildUIScreens(ui);
+
+    testing_support::AdsScene scene = testing_support::BuildAdsScene();
+    DataManager* data = scene.data;
+    AudioSource* music = scene.music;
+    TimeCoundownBase* clock = nullptr;
+    {
+        GameObject* go = GameObject::Create("Clock");
+        ConstructionScope scope(go);
+        clock = go->AddComponent<TimeCoundownBase>();
+        clock->totalTime = 120;
+    }
+    RoundHud hud = BuildRoundHud(RoundHudKind::Clock, {EventID::OnUITimeBuff});
+    ASSERT_EQ(hud.buffs.size(), 1u);
+
+    // The start-up's order: the record, the analytics, then the ads on the configured network.
+    Engine::Frame();
+    ASSERT_TRUE(DataManager::UserData() && DataManager::GameConfig());
+    DataManager::SetCurrentScene(DataManager::ScenesAsset()->list.front());
+    FirebaseHelper::defaultRemoteConfig = DataManager::GameConfig()->RemoteDefaults();
+    auto check = data->StartCoroutine(FirebaseHelper::DoCheckStatus(true, 2.5f));
+    ASSERT_TRUE(RunUntil([&] { return !check.IsRunning(); }, 12));
+    AdsManager::SetDefaultNetwork(DataManager::GameConfig()->adNetWork);
+    AdsManager::Init();
+    ASSERT_TRUE(RunUntil([] { return IronHelper::RewardIsReady || MaxHelper::RewardIsReady; }, 10));
+
+    std::vector<int> granted;
+    EventDispatcherExtension::RegisterListener(EventID::OnUITimeBuff,
+                                               [&](const std::any& id) { granted.push_back((int)std::any_cast<EventID>(id)); });
+    music->Play();
+    GameStateManager::Play(false);
+    Seconds(2);
+    ASSERT_GT(clock->elapsed, 1.5f);
+    auto before = Shot("ads_round.png");
+    ASSERT_TRUE(before);
+    const Color field = before->GetPixel(W / 2, H / 2);
+    EXPECT_GT(field.g, 0.6f) << "the round: " << field.ToString();
+
+    hud.buffs[0]->btn->Press();
+    Seconds(5);
+    ASSERT_NE(sdk::AdOverlay::Current(), nullptr) << "the stand-in's overlay is up";
+    EXPECT_FALSE(sdk::AdOverlay::Current()->RewardGranted());
+    const float frozenAt = clock->elapsed;
+    EXPECT_EQ(Time::timeScale, 0.0f);
+    EXPECT_FALSE(music->isPlaying());
+    auto during = Shot("ads_overlay.png");
+    ASSERT_TRUE(during);
+    EXPECT_LT(Luma(during->GetPixel(W / 2, H / 2)), 0.2f) << "the backdrop covers the round";
+    EXPECT_LT(Luma(during->GetPixel(W / 10, H / 8)), 0.2f);
+    float brightest = 0;  // the countdown's text near the middle
+    for (int y = H / 4; y < H * 3 / 4; ++y)
+        for (int x = W / 10; x < W * 9 / 10; ++x) brightest = std::max(brightest, Luma(during->GetPixel(x, y)));
+    EXPECT_GT(brightest, 0.7f);
+    Seconds(5);
+    EXPECT_FLOAT_EQ(clock->elapsed, frozenAt) << "the round waits for the video";
+    EXPECT_TRUE(granted.empty());
+
+    ASSERT_TRUE(RunUntil([] { return sdk::AdOverlay::Current() == nullptr; }, 10));
+    Seconds(1);
+    EXPECT_EQ(granted, std::vector<int>{(int)EventID::OnUITimeBuff}) << "the reward starts the buff, once";
+    EXPECT_EQ(Time::timeScale, 1.0f);
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_GT(clock->elapsed, frozenAt);
+    auto after = Shot("ads_after.png");
+    ASSERT_TRUE(after);
+    EXPECT_GT(after->GetPixel(W / 2, H / 2).g, 0.6f) << "the round is back";
+    EXPECT_EQ(AdsManager::TotalSuccess(), 1);
+    EXPECT_EQ(DataManager::UserData()->TotalAdRewarded(), 1);
+}
+
+}  // namespace

@@ -191,10 +191,12 @@ GameObject* MoneyContainer(Transform* frame) {
 
 Button* HomeButton(Transform* frame) {
     RectTransform* rt = Node("BackButton", frame, {0, 1}, {120, -120}, {136, 136});
+    // Lip and face are children, so the face draws over its lip.
     Image* lip = Panel("Lip", rt->transform, {0.5f, 0.5f}, {0, -8}, {136, 136}, {0, 0, 0, 0.3f}, Kit::Get().circle);
     lip->raycastTarget = false;
-    Image* face = rt->gameObject->AddComponent<Image>();
-    face->SetSprite(Icons::Get().home);
+    Image* face = Picture("Face", rt->transform, {0, 0}, 136, Icons::Get().home);
+    Image* hit = rt->gameObject->AddComponent<Image>();
+    hit->SetColor({1, 1, 1, 0});
     Button* b = rt->gameObject->AddComponent<Button>();
     b->targetGraphic = face;
     return b;

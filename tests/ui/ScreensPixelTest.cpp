@@ -153,11 +153,13 @@ TEST(ScreensPixel, ResultScreenWinReviveAndLoseAreDrawn) {
     run(4.0f);
     auto lose = Capture("result_lose.png");
     ASSERT_TRUE(lose);
-    Color red = px(lose, 125, 1150), cross = px(lose, 680, 1430), next = px(lose, 840, 790), retry = px(lose, 240, 560);
+    Color red = px(lose, 125, 1150), cross = px(lose, 680, 1430), next = px(lose, 840, 790), retry = px(lose, 240, 560),
+          home = px(lose, 70, 1800);
     EXPECT_GT(red.r, red.g + 0.4f) << "the red ELIMINATED ribbon: " << red.ToString();
     EXPECT_GT(cross.r, cross.g + 0.4f) << "the red badge: " << cross.ToString();
     EXPECT_GT(next.r, next.g + 0.4f) << "the pink next-by-video button: " << next.ToString();
     EXPECT_GT(retry.g, retry.r + 0.3f) << "the mint retry button, after its delay: " << retry.ToString();
+    EXPECT_GT(home.r, 0.9f) << "the home button's bright pink, after its delay: " << home.ToString();
     EXPECT_TRUE(log.lines.empty()) << log.lines.front();
     GameStatisticsManager::cashEarn = 0;
     UIGameOver::ShowInterstitial = &AdsManager::ShowInterstitial;

@@ -13,7 +13,7 @@ public:
     engine::Transform* scoreTxtTransform = nullptr;
     engine::Text* comboTxt = nullptr;
     engine::Transform* comboTxtTransform = nullptr;
-    UIPerfectToast* perfectToast = nullptr;
+    engine::Ref<UIPerfectToast> perfectToast;  // the round's floating text (the main scene's)
     UIAnimType type = UIAnimType::Scale;  // the combo's animation
 
     bool isShowHighScore = false;

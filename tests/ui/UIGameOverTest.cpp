@@ -411,7 +411,8 @@ TEST_F(Result, EveryWayOutBanksTheRoundsCoinsOnce) {
         if (c.win) {
             EXPECT_EQ(screen->txtX5Coin->text(), "600");
         }
-        (screen->*c.click)();
+        UIGameOver* shown = screen;  // through a local: GCC 12's UBSan misreads a member pointer called on a member
+        (shown->*c.click)();
         Seconds(1);
         EXPECT_EQ(Coins(), c.coins);
         EXPECT_EQ(GameStatisticsManager::cashEarn, c.coins == 1000 ? 120 : 0);

@@ -30,6 +30,7 @@
 #include "services/MaxHelper.h"
 #include "services/AdsScene.h"
 #include "support/game/GameFixture.h"
+#include "ui/ScreensFixture.h"
 #include "ui/UIToast.h"
 
 using namespace engine;
@@ -609,6 +610,121 @@ TEST_F(Ads, AdTimersRunOnTheEngineClock) {
     Clock::SetOverrideForTests(std::nullopt);
     Seconds(4);
     EXPECT_TRUE(AdsManager::IsTimeToShowAds());
+}
+
+// Leaving the shop or the upgrade room asks for an interstitial once strictly more than 60 + 60 x successes
+// seconds have passed since the last ad; leaving another state never does.
+TEST_F(Ads, LeavingTheShopOrUpgradeRoomAsksForAnInterstitial) {
+    double now = 5000;
+    AdsManager::Now = [&] { return now; };
+    StartAds(AdMobile::IRON);
+    struct Case {
+        GameState left;
+        int successes;
+        double since;
+        bool asked;
+    } cases[] = {
+        {GameState::UpgradeRoom, 0, 61, true}, {GameState::UpgradeRoom, 0, 60, false},
+        {GameState::InShop, 1, 120, false},    {GameState::InShop, 1, 121, true},
+        {GameState::Play, 0, 500, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(GameStateName(c.left)) + " after " + std::to_string((int)c.since) + " s");
+        AdsManager::ResetStaticsForTests();
+        AdsManager::SetDefaultNetwork(AdMobile::IRON);
+        for (int i = 0; i < c.successes; ++i) AdsManager::SetStatus(AdType::Banner, AdEvent::Success, "x", "y");
+        AdsManager::SetLastTimeShowAd(now - c.since);
+        ASSERT_TRUE(IronHelper::InterIsReady);
+        const int shown = CountSent("interstitial_show");
+        if (c.left == GameState::UpgradeRoom)
+            GameStateManager::GotoUpgradeRoom();
+        else if (c.left == GameState::Play)
+            GameStateManager::Play(false);
+        else
+            GameStateManager::OnStateChanged.Invoke(GameState::Idle, c.left, std::any());
+        GameStateManager::Idle();
+        Frames(2);
+        EXPECT_EQ(CountSent("interstitial_show") - shown, c.asked ? 1 : 0);
+        if (c.asked) {
+            EXPECT_EQ(AdsManager::currentPlacement(), std::string(GameStateName(c.left)));
+        }
+        Seconds(5);  // the interstitial closes and the next one loads
+        EXPECT_EQ(Time::timeScale, 1.0f);
+    }
+}
+
+// Two banner load failures on either network: one new banner request and one Banner Fail report; the second
+// failure is left alone.
+TEST_F(Ads, TheBannerIsRetriedOncePerLaunch) {
+    for (AdMobile network : {AdMobile::IRON, AdMobile::MAX}) {
+        SCOPED_TRACE(AdMobileName(network));
+        TearDown();
+        SetUp();
+        settings.networkA.banner.failCount = 2;
+        settings.networkB.banner.failCount = 2;
+        StartAds(network);
+        Seconds(3);
+        auto calls = Calls();
+        const char* request = network == AdMobile::IRON ? "LoadBanner" : "CreateBanner";
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), request), 2);
+        EXPECT_EQ(CountSent("banner_fail"), 1);
+        EXPECT_FALSE(IronHelper::BannerShown() || MaxHelper::BannerShown());
+    }
+}
+
+// Without the facade, or before the save data is loaded, requests answer NotAvailable and reports change
+// nothing; an adapter without its scene object makes no SDK call.
+TEST_F(Ads, WithoutTheFacadeOrTheRecordNothingIsShownOrSent) {
+    testing_support::LogCapture log;
+    sdk::Services::Start();
+    AdsManager::ShowVideoReward([this](AdEvent e) { answers.push_back(e); }, "reborn", "cash");
+    AdsManager::ShowInterstitial([this](AdEvent e) { answers.push_back(e); }, "Ingame", "x");
+    AdsManager::Init();
+    MaxHelper::Init(false);
+    IronHelper::Init(false);
+    EXPECT_EQ(answers, (std::vector<AdEvent>{AdEvent::NotAvailable, AdEvent::NotAvailable}));
+    EXPECT_EQ(log.Count("[AdsManager] NULL"), 3);
+    EXPECT_EQ(log.Count("[ADS] instance NULL"), 2) << "the adapters' tags are set by their scene objects";
+    auto calls = Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "InitializeSdk"), 0);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Init"), 0);
+
+    GameObject::Create("Services")->AddComponent<AdsManager>();
+    AdsManager::SetStatus(AdType::VideoReward, AdEvent::Success, "reborn", "cash");
+    EXPECT_EQ(AdsManager::TotalSuccess(), 0);
+    EXPECT_EQ(AdsManager::Status(), AdEvent::NotAvailable);
+}
+
+// The toast of each outcome, and none for the others.
+class AdNotices : public testing_support::ScreensTest {};
+
+TEST_F(AdNotices, EachOutcomeHasItsToast) {
+    struct Case {
+        AdEvent event;
+        const char* text;  // null: no toast
+        ToastType type;
+    } cases[] = {
+        {AdEvent::Success, "Thanks for watching video...!", ToastType::Unlock},
+        {AdEvent::NotInternet, "Please check your internet connection...!", ToastType::Error},
+        {AdEvent::NotAvailable, "Video not ready, please try again...!", ToastType::Error},
+        {AdEvent::Fail, "Something wrong, please try again...!", ToastType::Error},
+        {AdEvent::NotTimeToShow, nullptr, ToastType::Notification},
+        {AdEvent::Load, nullptr, ToastType::Notification},
+        {AdEvent::Close, nullptr, ToastType::Notification},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(AdEventName(c.event));
+        UIToast::Hide();
+        Frames(60);
+        UIToast::ShowNotice("before");
+        Frames(30);
+        AdsManager::ShowNotice(c.event);
+        Frames(30);
+        EXPECT_EQ(toast->message->text(), c.text ? c.text : "before");
+        if (c.text) {
+            EXPECT_EQ(UIToast::toastType, c.type);
+        }
+    }
 }
 
 }  // namespace

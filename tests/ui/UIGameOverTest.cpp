@@ -153,6 +153,18 @@ TEST_F(Result, ASecondShowWhileOpenOrClosingIsIgnoredAndTheCountdownRunsOn) {
     EXPECT_TRUE(Shown(screen->animWin)) << "once hidden it takes a result again";
 }
 
+TEST_F(Result, AShowForAnotherStateOrAHideWhileHiddenLeavesTheScreenUsable) {
+    UIGameOver::Show(GameState::Play, {});
+    EXPECT_EQ(screen->Status, UIAnimStatus::IsHide) << "nothing to show: the screen stays closed";
+    bool done = false;
+    UIGameOver::Hide([&] { done = true; });
+    EXPECT_TRUE(done) << "a hidden screen has nothing to wait for";
+    EXPECT_EQ(screen->Status, UIAnimStatus::IsHide);
+    Win();
+    Seconds(1);
+    EXPECT_TRUE(Shown(screen->animWin));
+}
+
 TEST_F(Result, CountdownLabelTicksFromFiveAndNoThanksShowsAfterOneSecond) {
     Lose();
     EXPECT_EQ(screen->rebornByCountDownText->text(), "5");

@@ -27,6 +27,7 @@
 #include "minigames/redlight/GamerRedGreen.h"
 #include "minigames/redlight/PlayerRedGreen.h"
 #include "scenes/GameplayContent.h"
+#include "scenes/RoundHud.h"
 
 using namespace engine;
 
@@ -304,7 +305,8 @@ void RedLightScene::Build(Scene) {
     cam->transform->SetPosition(player->transform->position() + follow->offset);
     cam->transform->LookAt(player->transform->position() + Vector3(0, 0, follow->lookAhead));
 
-    // Round display (clock, players left, light indicator) and buff buttons: built here by RoundHud once it lands.
+    BuildRoundHud(RoundHudKind::RedLight, {EventID::OnUISpeedBuff, EventID::OnUIInviBuff, EventID::OnUIShieldBuff,
+                                           EventID::OnUITimeBuff});
 }
 
 void RedLightScene::Register(int buildIndex) {

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "core/GameStateManager.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Preferences.h"
+#include "engine/render/Camera.h"
+#include "foundation/EventDispatcher.h"
+#include "gameplay/GamerManager.h"
+#include "minigames/redlight/BossController.h"
+#include "minigames/redlight/GamerRedGreen.h"
+#include "minigames/redlight/GreenLightFiniteState.h"
+#include "minigames/redlight/PlayerRedGreen.h"
+#include "scenes/RedLightScene.h"
+#include "support/BusWatcher.h"
+#include "support/game/GameFixture.h"
+
+using namespace engine;
+using testing_support::BusWatcher;
+
+namespace {
+
+std::vector<std::any> Payloads(const BusWatcher& bus, EventID id) {
+    std::vector<std::any> out;
+    for (const auto& p : bus.posts)
+        if (p.id == (int)id) out.push_back(p.payload);
+    return out;
+}
+
+// Whole red-light rounds as a new player gets them: the game starts from the splash and the core loads the
+// field at once. Headless, 1/60 s frames, the seeded random source, the stick driven through the input layer.
+class RedLightRound : public testing_support::GameTest {
+protected:
+    PlayerRedGreen* player = nullptr;
+    BossController* boss = nullptr;
+    bool fingerDown = false;
+
+    // Loads the field; `roundSeconds` shortens the round before its Init.
+    void StartRound(float roundSeconds = 60) {
+        Preferences::SetInt("GraphicManager", 0);  // the low level's 11 bots keep the rounds quick
+        Launch();
+        ASSERT_TRUE(RunUntil([] { return SceneManager::GetSceneByName(RedLightScene::SceneName).isLoaded(); }, 15));
+        boss = FindObjectOfType<BossController>();
+        player = FindObjectOfType<PlayerRedGreen>();
+        ASSERT_TRUE(boss && player);
+        boss->totalTime = roundSeconds;
+        // Nothing is looked at: no draw lists or skinning for the headless renderer.
+        for (Camera* c : GameObject::FindObjectsOfType<Camera>()) c->SetEnabled(false);
+        ASSERT_TRUE(RunUntil([] { return GameStateManager::CurrentState() == GameState::Play; }, 15));
+    }
+    void Script(const std::string& text) {
+        std::string error;
+        ASSERT_TRUE(Input::LoadScriptText(text, error)) << error;
+    }
+    // The finger goes down low on the screen and drags up: the stick points down the field (+z).
+    void Press() {
+        if (fingerDown) return;
+        fingerDown = true;
+        char s[128];
+        const float t = Time::unscaledTime;
+        std::snprintf(s, sizeof s, "%.3f down 270 300\n%.3f move 270 450\n", t, t + 0.02f);
+        Script(s);
+    }
+    void Release() {
+        if (!fingerDown) return;
+        fingerDown = false;
+        char s[64];
+        std::snprintf(s, sizeof s, "%.3f up 270 450\n", Time::unscaledTime);
+        Script(s);
+    }
+    bool Green() const { return boss && dynamic_cast<GreenLightFiniteState*>(boss->CurrentState()); }
+    // Plays by the rules: runs while the light is green, stands otherwise, until `done` or `seconds` pass.
+    bool RunOnGreen(const std::function<bool()>& done, float seconds) {
+        return RunUntil(
+            [&] {
+                if (Green() && GameStateManager::CurrentState() == GameState::Play)
+                    Press();
+                else
+                    Release();
+                return done();
+            },
+            seconds);
+    }
+    static bool Is(GameState s) { return GameStateManager::CurrentState() == s; }
+};
+
+TEST_F(RedLightRound, RunningOnGreenAndStandingOnRedCrossesTheLineToAWin) {
+    StartRound();
+    EXPECT_EQ(GamerManager::TotalPlayer, 12) << "the crowd of the low level and the user";
+    BusWatcher bus({EventID::OnDeadZone, EventID::OnDeath});
+    ASSERT_TRUE(RunOnGreen([] { return Is(GameState::WaitComplete); }, 60));
+    EXPECT_TRUE(player->isVictory);
+    EXPECT_FALSE(player->isDead);
+    EXPECT_GT(player->transform->position().z, RedLightScene::FinishZ);
+    EXPECT_GE(boss->waveCount, 2) << "several green phases";
+    for (auto& p : Payloads(bus, EventID::OnDeadZone))
+        EXPECT_NE(std::any_cast<GameObject*>(p), player->gameObject) << "never caught";
+    EXPECT_GT(bus.Count(EventID::OnDeath), 0) << "bots that walked into a red phase were shot";
+    ASSERT_TRUE(RunUntil([] { return Is(GameState::Complete); }, 3.5f));
+}
+
+TEST_F(RedLightRound, MovingInARedPhaseIsALossWithARevive) {
+    StartRound();
+    Press();  // and keep running
+    BusWatcher bus({EventID::OnDeath});
+    std::any over;
+    GameStateManager::StateDelegate rec = [&](GameState s, GameState, const std::any& d) {
+        if (s == GameState::GameOver) over = d;
+    };
+    GameStateManager::OnStateChanged += rec;
+    ASSERT_TRUE(RunUntil([] { return Is(GameState::WaitGameOver); }, 20));
+    EXPECT_TRUE(player->isDead);
+    EXPECT_FALSE(Green()) << "caught after the light went red";
+    EXPECT_LT(player->transform->position().z, RedLightScene::FinishZ);
+    ASSERT_TRUE(RunUntil([] { return Is(GameState::GameOver); }, 3.5f));
+    GameStateManager::OnStateChanged -= rec;
+    ASSERT_TRUE(over.has_value());
+    EXPECT_FALSE(std::any_cast<bool>(over)) << "early in the round: a revive is offered";
+    int own = 0;
+    for (auto& p : Payloads(bus, EventID::OnDeath))
+        own += std::any_cast<std::shared_ptr<MessageAttack>>(p)->victim.get() == player->gameObject;
+    EXPECT_EQ(own, 1);
+}
+
+TEST_F(RedLightRound, StandingStillUntilTheTimeOutIsAForcedLossWithoutContinue) {
+    StartRound(8);
+    std::any wait, over;
+    GameStateManager::StateDelegate rec = [&](GameState s, GameState, const std::any& d) {
+        if (s == GameState::WaitGameOver) wait = d;
+        if (s == GameState::GameOver) over = d;
+    };
+    GameStateManager::OnStateChanged += rec;
+    BusWatcher bus({EventID::OnTimeout, EventID::OnDeath});
+    ASSERT_TRUE(RunUntil([] { return Is(GameState::GameOver); }, 20));
+    GameStateManager::OnStateChanged -= rec;
+    EXPECT_EQ(bus.Count(EventID::OnTimeout), 1);
+    EXPECT_TRUE(boss->isTimeOut);
+    ASSERT_TRUE(wait.has_value() && over.has_value());
+    EXPECT_TRUE(std::any_cast<bool>(wait)) << "a forced death";
+    EXPECT_TRUE(std::any_cast<bool>(over)) << "no continue after the time-out";
+    // Everybody still on the field is shot at the time-out, each once.
+    Seconds(3);
+    int alive = 0;
+    for (auto& g : GamerManager::gamerList)
+        if (g) alive += !g->GetComponent<GamerRedGreen>()->isDead && !g->GetComponent<GamerRedGreen>()->isVictory;
+    EXPECT_EQ(alive, 0);
+    std::set<GameObject*> victims;
+    for (auto& p : Payloads(bus, EventID::OnDeath))
+        EXPECT_TRUE(victims.insert(std::any_cast<std::shared_ptr<MessageAttack>>(p)->victim.get()).second)
+            << "a second OnDeath from a corpse";
+}
+
+TEST_F(RedLightRound, AReviveAfterALossLetsTheRoundGoOnToAWin) {
+    StartRound();
+    Press();
+    ASSERT_TRUE(RunUntil([] { return Is(GameState::GameOver); }, 25));
+    Release();
+    const int wave = boss->waveCount;
+    const Vector3 at = player->transform->position();
+    GameStateManager::RebornContinue();
+    EXPECT_TRUE(Is(GameState::Ready));
+    EXPECT_FALSE(player->isDead);
+    ASSERT_TRUE(RunUntil([] { return Is(GameState::Play); }, 2));
+    EXPECT_LT(Vector3::Distance(player->transform->position(), at), 0.5f) << "back where it fell";
+    EXPECT_TRUE(player->isInvicible) << "the revive's invisibility";
+    ASSERT_TRUE(RunOnGreen([] { return Is(GameState::WaitComplete); }, 60));
+    EXPECT_TRUE(player->isVictory);
+    EXPECT_GT(boss->waveCount, wave) << "the doll's schedule went on";
+}
+
+}  // namespace

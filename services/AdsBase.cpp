@@ -15,6 +15,7 @@
 #include "services/FirebaseHelper.h"
 #include "services/IronHelper.h"
 #include "services/MaxHelper.h"
+#include "services/UniAdHelper.h"
 
 using namespace engine;
 
@@ -352,5 +353,6 @@ void AdsBase<T>::ResetStaticsForTests() {
 
 template class AdsBase<IronHelper>;
 template class AdsBase<MaxHelper>;
+template class AdsBase<UniAdHelper>;
 
 }  // namespace Orvik::Helper

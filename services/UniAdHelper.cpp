@@ -1,0 +1,3 @@
+#include "services/UniAdHelper.h"
+
+void UniAdHelper::Init(bool) { TAG = "[UNIAD] "; }

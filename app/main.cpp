@@ -15,6 +15,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderPipeline.h"
+#include "engine/render/Screen.h"
 #include "scenes/CharacterDemo.h"
 #include "scenes/GameScenes.h"
 #include "scenes/RenderDemo.h"
@@ -34,6 +35,7 @@ struct Options {
     double seconds = 0;
     LogLevel logLevel = LogLevel::Info;
     int windowW = 540, windowH = 960;
+    float safeArea[4] = {0, 0, 0, 0};  // insets: top, right, bottom, left (pixels)
     struct Shot {
         std::string path;
         double at = -1;  // -1: at the last frame
@@ -54,6 +56,7 @@ void Usage(FILE* out) {
         "  --seconds S        stop after S seconds of game-clock time\n"
         "  --log-level L      debug, info, warning, error or off (default info)\n"
         "  --window WxH       window size in points (default 540x960, portrait); headless: the screen size\n"
+        "  --safe-area T,R,B,L  screen insets in pixels kept free of UI, as a phone's notch and bars (default none)\n"
         "  --screenshot FILE  write a PNG of the frame at the time of the next --at (repeatable)\n"
         "  --at SECONDS       when the preceding --screenshot is taken (game-clock seconds; default: the end)\n"
         "  --input-script F   feed timed finger and key events from F (see engine/input/InputScript.h)\n"
@@ -124,6 +127,15 @@ int Parse(int argc, char** argv, Options& o) {
             }
             o.windowW = w;
             o.windowH = h;
+        } else if (a == "--safe-area") {
+            const char* v = need("T,R,B,L");
+            float* s = o.safeArea;
+            char tail = 0;
+            if (!v || std::sscanf(v, "%f,%f,%f,%f%c", &s[0], &s[1], &s[2], &s[3], &tail) != 4 || s[0] < 0 ||
+                s[1] < 0 || s[2] < 0 || s[3] < 0) {
+                std::fprintf(stderr, "elimination: --safe-area needs four insets T,R,B,L in pixels, e.g. 88,0,68,0\n");
+                return 2;
+            }
         } else if (a == "--screenshot") {
             const char* v = need("a file");
             if (!v) return 2;
@@ -186,6 +198,7 @@ int main(int argc, char** argv) {
     WindowSettings::width = o.windowW;
     WindowSettings::height = o.windowH;
     InstallEngineModules(o.headless);
+    Screen::SetSafeAreaInsets(o.safeArea[0], o.safeArea[1], o.safeArea[2], o.safeArea[3]);
     RegisterGameScenes();
     SceneManager::RegisterScene("RenderDemo", -1, [](Scene) { BuildRenderDemo(); });
     SceneManager::RegisterScene("CharacterDemo", -1, [](Scene) { BuildCharacterDemo(); });

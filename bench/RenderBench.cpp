@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/anim/HumanoidRig.h"
 #include "engine/core/Application.h"
@@ -39,8 +40,10 @@ void Part(Transform* bone, const MeshPtr& mesh, const MaterialPtr& mat, Vector3 
     go->AddComponent<MeshRenderer>()->sharedMaterial = mat;
 }
 
-int Figure(const Parts& p, Vector3 pos, const MaterialPtr& body, const MaterialPtr& skin) {
+int Figure(const Parts& p, Vector3 pos, const MaterialPtr& body, const MaterialPtr& skin,
+           std::vector<Transform*>& roots) {
     GameObject* root = GameObject::Create("figure");
+    roots.push_back(root->transform);
     root->transform->SetPosition(pos);
     HumanoidSkeleton s = BuildHumanoidSkeleton(root);
     Part(s[HumanBone::Head], p.head, skin, {0, 0.12f, 0}, {0.32f, 0.32f, 0.32f});
@@ -80,7 +83,8 @@ void Arena() {
     }
 }
 
-// range(0): quality level; range(1): figures (0 gives the cost of the arena and the frame alone).
+// range(0): quality level; range(1): figures (0 gives the cost of the arena and the frame alone);
+// range(2): 1 when the figures turn every frame (a round: the shadow map is redrawn), 0 when they stand still.
 void BM_RenderRound(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     Log::SetLevel(LogLevel::Warning);
@@ -111,12 +115,18 @@ void BM_RenderRound(benchmark::State& state) {
     for (int i = 0; i < 5; ++i) bodies[i] = Material::Create(Color::HSVToRGB(i / 5.0f, 0.55f, 0.9f));
     auto skin = Material::Create(Color(0.96f, 0.8f, 0.68f));
     int figureTris = 0;
+    std::vector<Transform*> roots;
     for (int i = 0; i < (int)state.range(1); ++i) {
         int row = i / 9, col = i % 9;
-        figureTris = Figure(parts, {(col - 4) * 1.6f, 0, (row - 2) * 2.2f + 2}, bodies[i % 5], skin);
+        figureTris = Figure(parts, {(col - 4) * 1.6f, 0, (row - 2) * 2.2f + 2}, bodies[i % 5], skin, roots);
     }
+    const bool moving = state.range(2) != 0;
     for (int i = 0; i < 5; ++i) Engine::Frame();  // uploads and shadow map allocation
-    for (auto _ : state) Engine::Frame();
+    for (auto _ : state) {
+        if (moving)
+            for (Transform* t : roots) t->Rotate(Vector3(0, 2, 0));
+        Engine::Frame();
+    }
     state.counters["draws"] = RenderPipeline::drawCalls();
     state.counters["triangles"] = RenderPipeline::triangles();
     state.counters["figure_tris"] = figureTris;
@@ -128,8 +138,17 @@ void BM_RenderRound(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_RenderRound)
-    ->ArgsProduct({{0, 1, 2, 3}, {0, 45}})
-    ->ArgNames({"quality", "figures"})
+    ->Args({0, 0, 0})
+    ->Args({0, 45, 1})
+    ->Args({1, 0, 0})
+    ->Args({1, 45, 1})
+    ->Args({1, 45, 0})
+    ->Args({2, 0, 0})
+    ->Args({2, 45, 1})
+    ->Args({2, 45, 0})
+    ->Args({3, 0, 0})
+    ->Args({3, 45, 1})
+    ->ArgNames({"quality", "figures", "moving"})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
 BENCHMARK_MAIN();

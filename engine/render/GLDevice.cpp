@@ -22,10 +22,11 @@ namespace engine::render_internal {
 namespace {
 
 // ---- 1. GL helpers ----
-GLuint Compile(GLenum type, const char* body, std::string& err) {
-    const char* src[2] = {"#version 330 core\n", body};
+GLuint Compile(GLenum type, const char* body, const char* defines, std::string& err) {
+    const char* src[4] = {"#version 330 core\n", defines,
+                          type == GL_FRAGMENT_SHADER ? shaders::kFragmentCommon : "", body};
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 2, src, nullptr);
+    glShaderSource(s, 4, src, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -39,10 +40,10 @@ GLuint Compile(GLenum type, const char* body, std::string& err) {
     return s;
 }
 
-GLuint Link(const char* vs, const char* fs, std::string& err) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, err);
+GLuint Link(const char* vs, const char* fs, std::string& err, const char* defines = "") {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, defines, err);
     if (!v) return 0;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, err);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, defines, err);
     if (!f) return 0;
     GLuint p = glCreateProgram();
     glAttachShader(p, v);
@@ -64,7 +65,7 @@ GLuint Link(const char* vs, const char* fs, std::string& err) {
 struct LitProgram {
     GLuint id = 0;
     GLint viewProj, lightVP, uvst, normalBias, tex, shadowMap, color, emission, rimColor, mat, lightDir, lightColor,
-        sky, ground, camPos, fogColor, fog, shadow;
+        sky, ground, camPos, fogColor, fog, shadow, pointCount, pointPos, pointColor, spotDir;
     void Find() {
         auto u = [&](const char* n) { return glGetUniformLocation(id, n); };
         viewProj = u("uViewProj"), lightVP = u("uLightVP");
@@ -72,6 +73,8 @@ struct LitProgram {
         color = u("uColor"), emission = u("uEmission"), rimColor = u("uRimColor"), mat = u("uMat");
         lightDir = u("uLightDir"), lightColor = u("uLightColor"), sky = u("uSky"), ground = u("uGround");
         camPos = u("uCamPos"), fogColor = u("uFogColor"), fog = u("uFog"), shadow = u("uShadow");
+        pointCount = u("uPointCount"), pointPos = u("uPointPos"), pointColor = u("uPointColor");
+        spotDir = u("uSpotDir");
     }
 };
 
@@ -83,10 +86,13 @@ struct GpuMesh {
 struct GpuTexture {
     GLuint tex = 0;
     uint32_t version = 0;
+    bool raw = false;  // sampled without the sRGB decode (the UI pass)
 };
 struct GpuTarget {
     GLuint fbo = 0, color = 0, depth = 0;
+    GLuint colorTex = 0;  // render textures: the colour is a texture that materials and the UI can sample
     int w = 0, h = 0;
+    bool raw = false;  // sampled without the sRGB decode (the UI pass)
 };
 
 constexpr int kInstanceFloats = 16 + 9;  // model matrix, normal matrix
@@ -109,18 +115,29 @@ float SrgbToLinear(float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 
 class GLDevice final : public Device {
 public:
     bool Init(std::string& err) {
-        if (!(lit_.id = Link(shaders::kLitVertex, shaders::kLitFragment, err))) return false;
-        lit_.Find();
+        // Two variants: alpha-tested materials discard, which costs the others their early depth test.
+        for (int i = 0; i < 2; ++i) {
+            LitProgram& p = lits_[i];
+            if (!(p.id = Link(shaders::kLitVertex, shaders::kLitFragment, err, i ? "#define CUTOUT 1\n" : "")))
+                return false;
+            p.Find();
+            glUseProgram(p.id);
+            glUniform1i(p.tex, 0);
+            glUniform1i(p.shadowMap, 1);
+        }
         if (!(depth_ = Link(shaders::kDepthVertex, shaders::kDepthFragment, err))) return false;
         glGenBuffers(1, &instVbo_);
         depthViewProj_ = glGetUniformLocation(depth_, "uViewProj");
         if (!(ui_ = Link(shaders::k2DVertex, shaders::k2DFragment, err))) return false;
         uiScreen_ = glGetUniformLocation(ui_, "uScreen");
+        uiEncode_ = glGetUniformLocation(ui_, "uEncode");
+        GLint extensions = 0;
+        glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+        for (GLint i = 0; i < extensions; ++i)
+            if (const char* e = (const char*)glGetStringi(GL_EXTENSIONS, (GLuint)i))
+                skipDecode_ = skipDecode_ || std::strcmp(e, "GL_EXT_texture_sRGB_decode") == 0;
         glUseProgram(ui_);
         glUniform1i(glGetUniformLocation(ui_, "uTex"), 0);
-        glUseProgram(lit_.id);
-        glUniform1i(lit_.tex, 0);
-        glUniform1i(lit_.shadowMap, 1);
         glGenVertexArrays(1, &uiVao_);
         glGenBuffers(1, &uiVbo_);
         glGenBuffers(1, &uiIbo_);
@@ -153,7 +170,7 @@ public:
         FreeTarget(resolve_);
         if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
         if (shadowTex_) glDeleteTextures(1, &shadowTex_);
-        glDeleteProgram(lit_.id);
+        for (LitProgram& p : lits_) glDeleteProgram(p.id);
         glDeleteProgram(depth_);
         glDeleteProgram(ui_);
         glDeleteVertexArrays(1, &uiVao_);
@@ -182,6 +199,7 @@ public:
         if (auto it = meshes_.find(r); it != meshes_.end()) {
             FreeMesh(it->second);
             meshes_.erase(it);
+            shadowKey_ = 0;  // a new mesh may come at the same address
         }
         if (auto it = textures_.find(r); it != textures_.end()) {
             glDeleteTextures(1, &it->second.tex);
@@ -237,7 +255,7 @@ public:
         if (v.target) {
             GpuTarget& t = targets_[v.target];
             int none = 0;
-            EnsureTarget(t, v.target->width(), v.target->height(), 0, none);
+            EnsureTarget(t, v.target->width(), v.target->height(), 0, none, true);
             glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
         } else if (useScene_) {
             glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
@@ -268,27 +286,13 @@ public:
         }
         glDisable(GL_SCISSOR_TEST);
 
-        glUseProgram(lit_.id);
-        Matrix4x4 vp = v.proj * v.view;
-        glUniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, vp.data());
-        glUniformMatrix4fv(lit_.lightVP, 1, GL_FALSE, v.lightViewProj.data());
-        Vector3 toLight = v.lightOn ? -v.lightDirection : Vector3(0, 1, 0);
-        glUniform3f(lit_.lightDir, toLight.x, toLight.y, toLight.z);
-        Color lc = v.lightOn ? v.lightColor : Color(0, 0, 0, 1);
-        glUniform3f(lit_.lightColor, lc.r, lc.g, lc.b);
-        glUniform3f(lit_.sky, v.ambientSky.r, v.ambientSky.g, v.ambientSky.b);
-        glUniform3f(lit_.ground, v.ambientGround.r, v.ambientGround.g, v.ambientGround.b);
-        glUniform3f(lit_.camPos, v.cameraPosition.x, v.cameraPosition.y, v.cameraPosition.z);
-        glUniform3f(lit_.fogColor, SrgbToLinear(v.background.r), SrgbToLinear(v.background.g),
-                    SrgbToLinear(v.background.b));
-        glUniform4f(lit_.fog, v.fogStart, v.fogEnd, v.fogDensity, v.fog ? 1.0f : 0.0f);
         float depthRange = 1.0f;  // the light's ortho depth spans its far plane; bias is in those units
         if (v.shadowMode > 0) depthRange = shadowDepthRange_;
         shadowUniform_[0] = (float)v.shadowMode;
         shadowUniform_[1] = v.shadowStrength;
         shadowUniform_[2] = v.shadowBias / Mathf::Max(depthRange, 1e-3f);
         shadowUniform_[3] = 1.0f / Mathf::Max(1, v.shadowResolution);
-        glUniform1f(lit_.normalBias, texel * 1.5f);
+        for (LitProgram& p : lits_) SetViewUniforms(p, v, texel);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
         glActiveTexture(GL_TEXTURE0);
@@ -299,6 +303,7 @@ public:
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
         lastMat_ = nullptr;
+        cur_ = nullptr;
         for (const Group& g : opaqueGroups_) Draw(g);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -342,6 +347,7 @@ public:
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glUseProgram(ui_);
         glUniform2f(uiScreen_, (float)screenW_, (float)screenH_);
+        glUniform1f(uiEncode_, skipDecode_ ? 0.0f : 1.0f);
         glBindVertexArray(uiVao_);
         glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
         glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(verts.size() * sizeof(Vertex2D)), verts.data(), GL_STREAM_DRAW);
@@ -357,7 +363,7 @@ public:
             } else {
                 glDisable(GL_SCISSOR_TEST);
             }
-            BindTexture(b.texture);
+            BindTexture(b.texture, !skipDecode_);
             glDrawElements(GL_TRIANGLES, (GLsizei)b.indexCount, GL_UNSIGNED_INT, (void*)(uintptr_t)(b.firstIndex * 4));
             ++drawCalls;
         }
@@ -401,35 +407,59 @@ private:
     static void FreeTarget(GpuTarget& t) {
         if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
         if (t.color) glDeleteRenderbuffers(1, &t.color);
+        if (t.colorTex) glDeleteTextures(1, &t.colorTex);
         if (t.depth) glDeleteRenderbuffers(1, &t.depth);
         t = GpuTarget();
     }
 
-    // Colour (renderbuffer) + depth target; re-made when the size or sample count changes.
-    void EnsureTarget(GpuTarget& t, int w, int h, int samples, int oldSamples) {
+    static GLuint Renderbuffer(GLenum format, int w, int h, int samples) {
+        GLuint rb = 0;
+        glGenRenderbuffers(1, &rb);
+        glBindRenderbuffer(GL_RENDERBUFFER, rb);
+        if (samples > 0)
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, w, h);
+        else
+            glRenderbufferStorage(GL_RENDERBUFFER, format, w, h);
+        return rb;
+    }
+
+    // Colour + depth target; re-made when the size or sample count changes. `texture`: the colour is an sRGB
+    // texture (render textures: sampled like any texture); otherwise a renderbuffer. Keeps the bound framebuffer.
+    void EnsureTarget(GpuTarget& t, int w, int h, int samples, int oldSamples, bool texture = false) {
         if (t.fbo && t.w == w && t.h == h && samples == oldSamples) return;
+        GLint bound = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
         FreeTarget(t);
         t.w = w;
         t.h = h;
         glGenFramebuffers(1, &t.fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-        glGenRenderbuffers(1, &t.color);
-        glBindRenderbuffer(GL_RENDERBUFFER, t.color);
-        if (samples > 0)
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-        else
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
-        glGenRenderbuffers(1, &t.depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-        if (samples > 0)
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
-        else
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        if (texture) {
+            // The shaders write sRGB already; with GL_FRAMEBUFFER_SRGB off the bytes land as they are and
+            // sampling decodes them like a Texture2D.
+            glGenTextures(1, &t.colorTex);
+            glBindTexture(GL_TEXTURE_2D, t.colorTex);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.colorTex, 0);
+        } else {
+            t.color = Renderbuffer(GL_RGBA8, w, h, samples);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+        }
+        t.depth = Renderbuffer(GL_DEPTH_COMPONENT24, w, h, samples);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             Log::Error("Incomplete framebuffer", "[Render]");
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (texture) {
+            // A target sampled before any camera drew into it shows transparent black, not garbage.
+            glDisable(GL_SCISSOR_TEST);
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, (GLuint)bound);
     }
 
     GpuMesh& Upload(const Mesh* mesh) {
@@ -479,48 +509,108 @@ private:
         return g;
     }
 
-    void BindTexture(const Texture* t) {
-        const Texture2D* t2 = dynamic_cast<const Texture2D*>(t);
-        if (!t2) {
-            // Render textures are sampled through their colour renderbuffer copy: not supported; white instead.
-            t2 = Texture2D::whiteTexture().get();
-        }
-        GpuTexture& g = textures_[t2];
-        if (!g.tex || g.version != t2->version()) {
-            if (!g.tex) glGenTextures(1, &g.tex);
-            glBindTexture(GL_TEXTURE_2D, g.tex);
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, t2->width(), t2->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         t2->pixels32().data());
-            bool point = t2->filterMode == FilterMode::Point;
-            glGenerateMipmap(GL_TEXTURE_2D);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
-            GLint wrap = t2->wrapMode == TextureWrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-            g.version = t2->version();
+    // `decode`: sampled as linear colour (3D); false: the stored sRGB bytes as they are (the UI pass).
+    void BindTexture(const Texture* t, bool decode = true) {
+        bool* raw = nullptr;
+        if (const auto* rt = dynamic_cast<const RenderTexture*>(t)) {
+            GpuTarget& g = targets_[rt];
+            int none = 0;
+            EnsureTarget(g, rt->width(), rt->height(), 0, none, true);
+            glBindTexture(GL_TEXTURE_2D, g.colorTex);
+            raw = &g.raw;
         } else {
-            glBindTexture(GL_TEXTURE_2D, g.tex);
+            const Texture2D* t2 = dynamic_cast<const Texture2D*>(t);
+            if (!t2) t2 = Texture2D::whiteTexture().get();
+            GpuTexture& g = textures_[t2];
+            raw = &g.raw;
+            if (!g.tex || g.version != t2->version()) {
+                if (!g.tex) glGenTextures(1, &g.tex);
+                glBindTexture(GL_TEXTURE_2D, g.tex);
+                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, t2->width(), t2->height(), 0, GL_RGBA,
+                             GL_UNSIGNED_BYTE, t2->pixels32().data());
+                bool point = t2->filterMode == FilterMode::Point;
+                glGenerateMipmap(GL_TEXTURE_2D);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
+                GLint wrap = t2->wrapMode == TextureWrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+                g.version = t2->version();
+                g.raw = false;
+            } else {
+                glBindTexture(GL_TEXTURE_2D, g.tex);
+            }
+        }
+        if (skipDecode_ && *raw == decode) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SRGB_DECODE_EXT, decode ? GL_DECODE_EXT : GL_SKIP_DECODE_EXT);
+            *raw = !decode;
         }
     }
 
+    void SetViewUniforms(LitProgram& p, const ViewState& v, float texel) {
+        glUseProgram(p.id);
+        Matrix4x4 vp = v.proj * v.view;
+        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, vp.data());
+        glUniformMatrix4fv(p.lightVP, 1, GL_FALSE, v.lightViewProj.data());
+        Vector3 toLight = v.lightOn ? -v.lightDirection : Vector3(0, 1, 0);
+        glUniform3f(p.lightDir, toLight.x, toLight.y, toLight.z);
+        Color lc = v.lightOn ? v.lightColor : Color(0, 0, 0, 1);
+        glUniform3f(p.lightColor, lc.r, lc.g, lc.b);
+        glUniform3f(p.sky, v.ambientSky.r, v.ambientSky.g, v.ambientSky.b);
+        glUniform3f(p.ground, v.ambientGround.r, v.ambientGround.g, v.ambientGround.b);
+        glUniform3f(p.camPos, v.cameraPosition.x, v.cameraPosition.y, v.cameraPosition.z);
+        glUniform3f(p.fogColor, SrgbToLinear(v.background.r), SrgbToLinear(v.background.g),
+                    SrgbToLinear(v.background.b));
+        glUniform4f(p.fog, v.fogStart, v.fogEnd, v.fogDensity, v.fog ? 1.0f : 0.0f);
+        glUniform1f(p.normalBias, texel * 1.5f);
+        // Point and spot lights: position and 1 / range squared, linear colour and the spot's cosines.
+        float pos[kMaxLocalLights * 4] = {}, col[kMaxLocalLights * 4] = {}, spot[kMaxLocalLights * 4] = {};
+        int n = Mathf::Min(v.localLightCount, kMaxLocalLights);
+        for (int i = 0; i < n; ++i) {
+            const LocalLight& l = v.localLights[i];
+            float r = Mathf::Max(l.range, 1e-3f);
+            float* P = pos + i * 4;
+            float* C = col + i * 4;
+            float* S = spot + i * 4;
+            P[0] = l.position.x, P[1] = l.position.y, P[2] = l.position.z, P[3] = 1.0f / (r * r);
+            C[0] = l.color.r, C[1] = l.color.g, C[2] = l.color.b;
+            S[0] = l.direction.x, S[1] = l.direction.y, S[2] = l.direction.z;
+            // Spot: the cone's outer cosine in the direction's w slot packed with the inner one.
+            C[3] = l.spotOuterCos;
+            S[3] = l.spotInnerCos;
+        }
+        glUniform1i(p.pointCount, n);
+        glUniform4fv(p.pointPos, kMaxLocalLights, pos);
+        glUniform4fv(p.pointColor, kMaxLocalLights, col);
+        glUniform4fv(p.spotDir, kMaxLocalLights, spot);
+    }
+
     void SetMaterial(const Material& m) {
+        LitProgram& p = lits_[m.cutoff() > 0 ? 1 : 0];
+        if (cur_ != &p) {
+            glUseProgram(p.id);
+            cur_ = &p;
+        }
         Color c = m.color;
-        glUniform4f(lit_.color, SrgbToLinear(c.r), SrgbToLinear(c.g), SrgbToLinear(c.b), c.a);
+        glUniform4f(p.color, SrgbToLinear(c.r), SrgbToLinear(c.g), SrgbToLinear(c.b), c.a);
         Color e = m.emission();
-        glUniform3f(lit_.emission, e.r, e.g, e.b);
+        glUniform3f(p.emission, e.r, e.g, e.b);
         Color rc = m.rimColor();
-        glUniform3f(lit_.rimColor, SrgbToLinear(rc.r), SrgbToLinear(rc.g), SrgbToLinear(rc.b));
-        glUniform4f(lit_.mat, m.wrap(), m.rim(), m.cutoff(), m.shading == ShadingModel::Lit ? 1.0f : 0.0f);
-        glUniform4f(lit_.uvst, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
+        glUniform3f(p.rimColor, SrgbToLinear(rc.r), SrgbToLinear(rc.g), SrgbToLinear(rc.b));
+        glUniform4f(p.mat, m.wrap(), m.rim(), m.cutoff(), m.shading == ShadingModel::Lit ? 1.0f : 0.0f);
+        glUniform4f(p.uvst, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
                     m.mainTextureOffset.y);
         BindTexture(m.mainTexture ? m.mainTexture.get() : Texture2D::whiteTexture().get());
-        if (m.cull == CullMode::Off)
+        SetCull(m.cull);
+    }
+
+    static void SetCull(CullMode cull) {
+        if (cull == CullMode::Off) {
             glDisable(GL_CULL_FACE);
-        else {
+        } else {
             glEnable(GL_CULL_FACE);
-            glCullFace(m.cull == CullMode::Back ? GL_BACK : GL_FRONT);
+            glCullFace(cull == CullMode::Back ? GL_BACK : GL_FRONT);
         }
     }
 
@@ -530,13 +620,19 @@ private:
         for (const DrawCall& d : list) {
             uint32_t index = (uint32_t)(inst_.size() / kInstanceFloats);
             inst_.insert(inst_.end(), d.model.data(), d.model.data() + 16);
-            // Normals go through the inverse transpose, so non-uniform scales keep them perpendicular.
-            Matrix4x4 nm = d.model.inverse().transpose();
-            for (int c = 0; c < 3; ++c)
-                for (int r = 0; r < 3; ++r) inst_.push_back(nm.m[c][r]);
+            if (meshOnly) {
+                inst_.insert(inst_.end(), 9, 0.0f);  // the depth pass reads no normals
+            } else {
+                // Normals go through the inverse transpose, so non-uniform scales keep them perpendicular.
+                Matrix4x4 nm = d.model.inverse().transpose();
+                for (int c = 0; c < 3; ++c)
+                    for (int r = 0; r < 3; ++r) inst_.push_back(nm.m[c][r]);
+            }
             if (!out.empty()) {
                 Group& g = out.back();
-                if (g.mesh == d.mesh && (meshOnly || (g.material == d.material && g.receive == d.receiveShadows))) {
+                bool same = meshOnly ? g.material->cull == d.material->cull
+                                     : g.material == d.material && g.receive == d.receiveShadows;
+                if (g.mesh == d.mesh && same) {
                     ++g.count;
                     continue;
                 }
@@ -565,7 +661,7 @@ private:
             lastMat_ = g.material;
         }
         float sh[4] = {g.receive ? shadowUniform_[0] : 0.0f, shadowUniform_[1], shadowUniform_[2], shadowUniform_[3]};
-        glUniform4fv(lit_.shadow, 1, sh);
+        glUniform4fv(cur_->shadow, 1, sh);
         GLsizei count = BindGroup(g);
         if (!count) return;
         glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, (GLsizei)g.count);
@@ -594,7 +690,18 @@ private:
             glDrawBuffer(GL_NONE);
             glReadBuffer(GL_NONE);
             shadowRes_ = res;
+            shadowKey_ = 0;
         }
+        // Ortho scale gives the texel size: 2 / m00 is the width of the light's view.
+        float width = 2.0f / Mathf::Max(1e-6f, std::fabs(v.lightViewProj.m[0][0]) + std::fabs(v.lightViewProj.m[1][0]) +
+                                                   std::fabs(v.lightViewProj.m[2][0]));
+        shadowDepthRange_ = 2.0f / Mathf::Max(1e-6f, std::sqrt(v.lightViewProj.m[0][2] * v.lightViewProj.m[0][2] +
+                                                               v.lightViewProj.m[1][2] * v.lightViewProj.m[1][2] +
+                                                               v.lightViewProj.m[2][2] * v.lightViewProj.m[2][2]));
+        // While the light and every caster stand still the map from before still holds.
+        uint64_t key = ShadowKey(v);
+        if (key == shadowKey_) return width / res;
+        shadowKey_ = key;
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glViewport(0, 0, res, res);
         glDisable(GL_SCISSOR_TEST);
@@ -602,35 +709,55 @@ private:
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
-        glDisable(GL_CULL_FACE);
+        glFrontFace(GL_CW);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
         glUseProgram(depth_);
         glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, v.lightViewProj.data());
         for (const Group& g : casterGroups_) {
+            // Casters cull as their material does: closed meshes send only their lit side, half the triangles.
+            SetCull(g.material->cull);
             GLsizei count = BindGroup(g);
             if (!count) continue;
             glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, (GLsizei)g.count);
             ++drawCalls;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
-        // Ortho scale gives the texel size: 2 / m00 is the width of the light's view.
-        float width = 2.0f / Mathf::Max(1e-6f, std::fabs(v.lightViewProj.m[0][0]) + std::fabs(v.lightViewProj.m[1][0]) +
-                                                   std::fabs(v.lightViewProj.m[2][0]));
-        shadowDepthRange_ = 2.0f / Mathf::Max(1e-6f, std::sqrt(v.lightViewProj.m[0][2] * v.lightViewProj.m[0][2] +
-                                                               v.lightViewProj.m[1][2] * v.lightViewProj.m[1][2] +
-                                                               v.lightViewProj.m[2][2] * v.lightViewProj.m[2][2]));
         return width / res;
     }
 
-    LitProgram lit_;
+    // FNV-1a over what the shadow map is made of: the light's view, each caster's mesh, version, cull and matrix.
+    uint64_t ShadowKey(const ViewState& v) const {
+        uint64_t h = 1469598103934665603ull;
+        auto mix = [&h](const void* p, size_t n) {
+            const auto* b = (const unsigned char*)p;
+            for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+        };
+        mix(v.lightViewProj.data(), 64);
+        mix(&v.shadowResolution, sizeof v.shadowResolution);
+        for (const Group& g : casterGroups_) {
+            uint32_t version = g.mesh->version();
+            int cull = (int)g.material->cull;
+            mix(&g.mesh, sizeof g.mesh);
+            mix(&version, sizeof version);
+            mix(&cull, sizeof cull);
+            mix(&g.count, sizeof g.count);
+            mix(&inst_[g.first * kInstanceFloats], g.count * kInstanceFloats * sizeof(float));
+        }
+        return h;
+    }
+
+    LitProgram lits_[2];
+    LitProgram* cur_ = nullptr;
     GLuint depth_ = 0, ui_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
-    GLint depthViewProj_ = -1, uiScreen_ = -1;
+    GLint depthViewProj_ = -1, uiScreen_ = -1, uiEncode_ = -1;
+    bool skipDecode_ = false;
     GLuint instVbo_ = 0;
     std::vector<Group> casterGroups_, opaqueGroups_, transparentGroups_;
     std::vector<float> inst_;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowRes_ = 0;
+    uint64_t shadowKey_ = 0;
     float shadowDepthRange_ = 1;
     float shadowUniform_[4] = {0, 0, 0, 0};
     std::unordered_map<const void*, GpuMesh> meshes_;

@@ -1,13 +1,15 @@
 #pragma once
-// The directional light (the sun) and the scene-wide lighting settings: ambient, fog.
+// Lights and the scene-wide lighting settings: ambient, fog.
 //
-// One directional light is used: the first active one. It shines along its transform's forward axis.
+// One directional light is used: the first active one. It shines along its transform's forward axis and casts
+// the shadows. Point and spot lights add light without shadows, forward: up to four per view, the strongest at
+// the camera (intensity over squared distance) among those that reach into its view.
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 
 namespace engine {
 
-enum class LightType { Directional, Point, Spot };  // only Directional lights the scene
+enum class LightType { Directional, Point, Spot };
 enum class LightShadows { None, Hard, Soft };
 
 class Light final : public Component {
@@ -18,6 +20,8 @@ public:
     LightType type = LightType::Directional;
     Color color{1.0f, 0.96f, 0.90f, 1};  // sRGB
     float intensity = 1.0f;
+    float range = 10.0f;      // point and spot: world units where the light fades to nothing
+    float spotAngle = 30.0f;  // spot: the cone's full angle, degrees; light softens over its outer fifth
     LightShadows shadows = LightShadows::Soft;  // capped by QualitySettings::shadows
     float shadowStrength = 0.75f;               // 0: no darkening, 1: shadowed areas get ambient only
     float shadowBias = 0.05f;                   // world units along the light

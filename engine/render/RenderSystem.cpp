@@ -241,7 +241,22 @@ float Screen::dpi() { return screenDpi; }
 ScreenOrientation Screen::orientation() {
     return screenHeight >= screenWidth ? ScreenOrientation::Portrait : ScreenOrientation::LandscapeLeft;
 }
-Rect Screen::safeArea() { return Rect(0, 0, (float)screenWidth, (float)screenHeight); }
+namespace {
+float g_insetTop = 0, g_insetRight = 0, g_insetBottom = 0, g_insetLeft = 0;
+}
+void Screen::SetSafeAreaInsets(float top, float right, float bottom, float left) {
+    g_insetTop = Mathf::Max(0.0f, top);
+    g_insetRight = Mathf::Max(0.0f, right);
+    g_insetBottom = Mathf::Max(0.0f, bottom);
+    g_insetLeft = Mathf::Max(0.0f, left);
+}
+Rect Screen::safeArea() {
+    // Insets wider than the screen leave an empty area at the clamped corner, never a negative size.
+    float w = (float)screenWidth, h = (float)screenHeight;
+    float x0 = Mathf::Min(g_insetLeft, w), y0 = Mathf::Min(g_insetBottom, h);
+    float x1 = Mathf::Max(x0, w - g_insetRight), y1 = Mathf::Max(y0, h - g_insetTop);
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
 void Screen::SetResolution(int w, int h, bool fullScreen) {
     if (w <= 0 || h <= 0) return;
     if (WindowOpen()) {
@@ -314,6 +329,53 @@ struct Frustum {
     }
 };
 
+}  // namespace
+
+int render_internal::GatherLocalLights(const Camera& cam, LocalLight* out, int max) {
+    Frustum frustum(cam.projectionMatrix() * cam.worldToCameraMatrix());
+    Vector3 eye = cam.transform->position();
+    struct Candidate {
+        Light* light;
+        float weight;
+    };
+    Candidate best[kMaxLocalLights];
+    int n = 0;
+    max = Mathf::Clamp(max, 0, kMaxLocalLights);
+    for (Light* l : g_lights) {
+        if (l->type == LightType::Directional || l->intensity <= 0 || l->range <= 0) continue;
+        Vector3 at = l->transform->position();
+        if (!frustum.Visible(Bounds(at, Vector3::one() * (2 * l->range)))) continue;
+        float weight = l->intensity / Mathf::Max(1e-4f, (at - eye).sqrMagnitude());
+        // Kept among the few best, strongest first.
+        if (n < max)
+            best[n++] = {l, weight};
+        else if (max > 0 && weight > best[max - 1].weight)
+            best[max - 1] = {l, weight};
+        else
+            continue;
+        for (int i = n - 1; i > 0 && best[i - 1].weight < best[i].weight; --i) std::swap(best[i - 1], best[i]);
+    }
+    for (int i = 0; i < n; ++i) {
+        Light* l = best[i].light;
+        LocalLight& o = out[i];
+        o.position = l->transform->position();
+        o.range = l->range;
+        o.color = Linear(l->color) * l->intensity;
+        o.direction = l->transform->forward().normalized();
+        if (l->type == LightType::Spot) {
+            float half = Mathf::Clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad;
+            o.spotOuterCos = std::cos(half);
+            o.spotInnerCos = std::cos(half * 0.8f);
+        } else {
+            o.spotOuterCos = -2;
+            o.spotInnerCos = -1;
+        }
+    }
+    return n;
+}
+
+namespace {
+
 // An orthographic light view around the part of the camera's frustum that gets shadows.
 Matrix4x4 FitShadow(const Camera& cam, Vector3 lightDir, int resolution) {
     float n = cam.nearClipPlane, f = Mathf::Min(cam.farClipPlane, QualitySettings::shadowDistance);
@@ -373,6 +435,7 @@ void BuildView(const Camera& cam, ViewState& v) {
     }
     v.ambientSky = Linear(RenderSettings::ambientSkyColor) * RenderSettings::ambientIntensity;
     v.ambientGround = Linear(RenderSettings::ambientGroundColor) * RenderSettings::ambientIntensity;
+    v.localLightCount = GatherLocalLights(cam, v.localLights, kMaxLocalLights);
     v.fog = RenderSettings::fog && !cam.orthographic;
     v.fogEnd = cam.farClipPlane;
     v.fogStart = cam.farClipPlane * Mathf::Clamp01(RenderSettings::fogStart);
@@ -419,10 +482,12 @@ void CollectDraws(const Camera& cam, const ViewState& v, FrameLists& lists) {
                    r->receiveShadows && mat.receiveShadows};
         (mat.blendMode == BlendMode::Transparent ? lists.transparent : lists.opaque).push_back(d);
     }
-    // Casters by mesh, opaque by queue, material, mesh: runs of one mesh draw as one instanced call.
+    // Casters by mesh and cull mode, opaque by queue, material, mesh: runs of one mesh draw as one instanced call.
     // Transparent: sorting order, then back to front.
-    std::sort(lists.casters.begin(), lists.casters.end(),
-              [](const DrawCall& a, const DrawCall& b) { return a.mesh < b.mesh; });
+    std::sort(lists.casters.begin(), lists.casters.end(), [](const DrawCall& a, const DrawCall& b) {
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.material->cull < b.material->cull;
+    });
     std::sort(lists.opaque.begin(), lists.opaque.end(), [](const DrawCall& a, const DrawCall& b) {
         if (a.material->renderQueue != b.material->renderQueue)
             return a.material->renderQueue < b.material->renderQueue;
@@ -555,6 +620,7 @@ bool ScreenCapture::CaptureCamera(Camera* camera, int width, int height, const s
 
 bool InstallRenderModule(bool headless) {
     bool ok = true;
+    Screen::SetSafeAreaInsets(0, 0, 0, 0);
     screenWidth = headlessWidth = WindowSettings::width;
     screenHeight = headlessHeight = WindowSettings::height;
     if (!headless) {

@@ -24,6 +24,16 @@ struct DrawCall {
     bool receiveShadows;
 };
 
+// A point or spot light as the shaders take it.
+constexpr int kMaxLocalLights = 4;
+struct LocalLight {
+    Vector3 position;
+    float range;
+    Color color;        // linear, times intensity
+    Vector3 direction;  // spot: the way it shines
+    float spotOuterCos = -2, spotInnerCos = -1;  // point light: no cone
+};
+
 struct ViewState {
     Matrix4x4 view, proj;
     Vector3 cameraPosition;
@@ -37,6 +47,8 @@ struct ViewState {
     Vector3 lightDirection;           // the way the light travels (world)
     Color lightColor;                 // linear, times intensity
     Color ambientSky, ambientGround;  // linear
+    LocalLight localLights[kMaxLocalLights];
+    int localLightCount;
     bool fog;
     float fogStart, fogEnd, fogDensity;
     // Shadows (shadowMode 0: none, 1: hard, 2: soft)
@@ -83,6 +95,10 @@ public:
     // Draw statistics of the last frame.
     int drawCalls = 0, triangles = 0;
 };
+
+// The point and spot lights that light a camera's view: enabled, reaching into its frustum, the strongest at
+// the camera first (intensity over squared distance). Answers how many were written (at most `max`).
+int GatherLocalLights(const Camera& camera, LocalLight* out, int max);
 
 Device& device();
 void SetDevice(std::unique_ptr<Device> d);  // null: back to the null device

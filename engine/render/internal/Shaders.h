@@ -3,6 +3,15 @@
 // prepends "#version 300 es" and default precisions instead. Colours arrive sRGB and are lit in linear space.
 namespace engine::render_internal::shaders {
 
+// Put before every fragment shader's body.
+inline const char* kFragmentCommon = R"(
+// Linear to sRGB from three square roots: within half a step of 8 bits, far cheaper than pow on llvmpipe.
+vec3 toSrgb(vec3 c) {
+    vec3 s1 = sqrt(clamp(c, 0.0, 1.0)), s2 = sqrt(s1), s3 = sqrt(s2);
+    return clamp(0.585122381 * s1 + 0.783140355 * s2 - 0.368262736 * s3, 0.0, 1.0);
+}
+)";
+
 inline const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -24,7 +33,9 @@ void main() {
     vWorld = w.xyz;
     vNormal = normalize(aNormalMat * aNormal);
     vUV = aUV * uUVST.xy + uUVST.zw;
-    vColor = vec4(pow(aColor.rgb, vec3(2.2)), aColor.a);  // sRGB vertex colours, linearised once per vertex
+    // sRGB vertex colours to linear: a cubic fit of the sRGB curve (pow is costly on software rasterisers).
+    vec3 c = aColor.rgb;
+    vColor = vec4(c * (c * (c * 0.305306011 + 0.682171111) + 0.012522878), aColor.a);
     vShadow = uLightVP * vec4(w.xyz + vNormal * uNormalBias, 1.0);
     gl_Position = uViewProj * w;
 }
@@ -50,9 +61,14 @@ uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec4 uFog;          // start, end, density, on
 uniform vec4 uShadow;       // mode (0, 1, 2), strength, depth bias, texel size
+// Point and spot lights: position and 1 / range^2; linear colour and the cone's outer cosine;
+// the spot's direction and its inner cosine (a point light has cosines -2 and -1: no cone).
+uniform int uPointCount;
+uniform vec4 uPointPos[4];
+uniform vec4 uPointColor[4];
+uniform vec4 uSpotDir[4];
 out vec4 fragColor;
 
-vec3 toSrgb(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
 
 float shadowVisibility() {
     if (uShadow.x < 0.5) return 1.0;
@@ -72,7 +88,9 @@ float shadowVisibility() {
 void main() {
     vec4 tex = texture(uTex, vUV);
     vec4 base = uColor * tex * vColor;
+#ifdef CUTOUT
     if (base.a < uMat.z) discard;
+#endif
     vec3 col = base.rgb;
     if (uMat.w > 0.5) {
         vec3 n = normalize(vNormal);
@@ -88,7 +106,18 @@ void main() {
         vec3 v = normalize(uCamPos - vWorld);
         float r = 1.0 - max(dot(n, v), 0.0);
         float rim = r * r * r * uMat.y;
-        col = base.rgb * (ambient + uLightColor * diffuse * shade) + uRimColor * rim * (0.35 + 0.65 * shade) * 0.6;
+        vec3 local = vec3(0.0);
+        for (int i = 0; i < uPointCount; ++i) {
+            vec3 d = uPointPos[i].xyz - vWorld;
+            float d2 = dot(d, d);
+            float fall = clamp(1.0 - d2 * uPointPos[i].w, 0.0, 1.0);  // smooth to nothing at the range
+            vec3 l = d * inversesqrt(max(d2, 1e-6));
+            float cone = smoothstep(uPointColor[i].w, uSpotDir[i].w, dot(-l, uSpotDir[i].xyz));
+            float lambert = max((dot(n, l) + wrap) / (1.0 + wrap), 0.0);
+            local += uPointColor[i].rgb * (lambert * fall * fall * cone);
+        }
+        col = base.rgb * (ambient + uLightColor * diffuse * shade + local) +
+              uRimColor * rim * (0.35 + 0.65 * shade) * 0.6;
     }
     col += uEmission;
     if (uFog.w > 0.5) {
@@ -130,11 +159,13 @@ inline const char* k2DFragment = R"(
 in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTex;
+uniform float uEncode;  // 1: the sampler decoded the sRGB texture, so encode it back
 out vec4 fragColor;
 void main() {
+    // Textures are stored sRGB; the UI blends in sRGB, so it samples them undecoded where the driver can.
     vec4 t = texture(uTex, vUV);
-    // Textures are stored sRGB and sampled linear; the UI blends in sRGB like the original.
-    fragColor = vec4(pow(t.rgb, vec3(1.0 / 2.2)), t.a) * vColor;
+    if (uEncode > 0.5) t.rgb = toSrgb(t.rgb);
+    fragColor = t * vColor;
 }
 )";
 

@@ -121,4 +121,64 @@ TEST_F(RenderPixelTest, ACameraRendersIntoAnOffscreenTarget) {
     EXPECT_EQ(img->GetPixel(1, 1), Color::green());
 }
 
+TEST_F(RenderPixelTest, ARenderTextureShowsOnAMaterialAndPointLightsLight) {
+    if (!gpu_) GTEST_SKIP() << "no OpenGL 3.3 context can be made here (SDL offscreen/EGL unavailable)";
+    // A monitor: a camera sees a blue quad on green into a target, and that target is a texture in the scene.
+    auto target = std::make_shared<RenderTexture>(32, 32);
+    GameObject* feedGo = GameObject::Create("FeedCamera");
+    feedGo->transform->SetPosition({100, 0, -5});
+    Camera* feed = feedGo->AddComponent<Camera>();
+    feed->depth = -1;  // before the main camera, which shows its picture
+    feed->backgroundColor = Color(0, 1, 0, 1);
+    feed->targetTexture = target;
+    feed->farClipPlane = 10;
+    GameObject* blue = CreatePrimitive(PrimitiveType::Quad);
+    blue->transform->SetPosition({100, 0, 0});
+    blue->transform->SetLocalScale({1, 1, 1});
+    blue->GetComponent<MeshRenderer>()->sharedMaterial = Material::Create(Color::blue(), ShadingModel::Unlit);
+
+    GameObject* camGo = GameObject::Create("Camera");
+    camGo->tag = "MainCamera";
+    camGo->transform->SetPosition({0, 0, -5});
+    Camera* cam = camGo->AddComponent<Camera>();
+    cam->backgroundColor = Color(0, 0, 0, 1);
+    cam->farClipPlane = 20;
+    GameObject* screen = CreatePrimitive(PrimitiveType::Quad, "Monitor");
+    screen->transform->SetPosition({-1, 1, 0});
+    screen->transform->SetLocalScale({1.5f, 1.5f, 1});
+    auto screenMat = Material::Create(Color::white(), ShadingModel::Unlit);
+    screenMat->mainTexture = target;
+    screen->GetComponent<MeshRenderer>()->sharedMaterial = screenMat;
+
+    // A dark, lit wall with only a red point light near its right half: no sun, no ambient.
+    RenderSettings::ambientIntensity = 0;
+    GameObject* wall = CreatePrimitive(PrimitiveType::Quad, "Wall");
+    wall->transform->SetPosition({0, 0, 1});
+    wall->transform->SetLocalScale({8, 8, 1});
+    auto wallMat = Material::Create(Color(0.8f, 0.8f, 0.8f));
+    wallMat->SetFloat("_Rim", 0);
+    wall->GetComponent<MeshRenderer>()->sharedMaterial = wallMat;
+    GameObject* lamp = GameObject::Create("Lamp");
+    lamp->transform->SetPosition({1.5f, -1.5f, 0.2f});
+    Light* point = lamp->AddComponent<Light>();
+    point->type = LightType::Point;
+    point->color = Color(1, 0.1f, 0.1f);
+    point->intensity = 2;
+    point->range = 2;
+
+    auto img = Shot("render_monitor.png");
+    RenderSettings::ResetToDefaults();
+    ASSERT_TRUE(img);
+    Color centre = At(*img, cam->WorldToScreenPoint({-1, 1, 0}));
+    Color corner = At(*img, cam->WorldToScreenPoint({-1.6f, 1.6f, 0}));
+    EXPECT_GT(centre.b, 0.8f) << centre.ToString();  // the blue quad, not white
+    EXPECT_LT(centre.g, 0.2f) << centre.ToString();
+    EXPECT_GT(corner.g, 0.8f) << corner.ToString();  // the feed's green background
+    EXPECT_LT(corner.r, 0.2f) << corner.ToString();
+    Color nearLamp = At(*img, cam->WorldToScreenPoint({1.5f, -1.5f, 1})), farWall = At(*img, cam->WorldToScreenPoint({1.5f, 2, 1}));
+    EXPECT_GT(nearLamp.r, 0.4f) << nearLamp.ToString();
+    EXPECT_LT(nearLamp.g, nearLamp.r * 0.5f) << nearLamp.ToString();
+    EXPECT_LT(Luma(farWall), 0.03f) << farWall.ToString();  // out of its range: dark
+}
+
 }  // namespace

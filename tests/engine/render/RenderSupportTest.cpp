@@ -1,6 +1,7 @@
 // Quality levels, screen and device info, look-at constraints, 2D batching, fonts and captures, headless.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 
@@ -8,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/FontAtlas.h"
+#include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/LookAtConstraint.h"
 #include "engine/render/Primitives.h"
@@ -17,6 +19,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/SystemInfo.h"
 #include "engine/render/TextMesh.h"
+#include "engine/render/internal/Device.h"
 #include "engine/render/internal/Draw2DInternal.h"
 #include "support/EngineFixture.h"
 
@@ -62,6 +65,59 @@ TEST_F(RenderSupportTest, ScreenAndDeviceInfoOnTheNullDevice) {
     EXPECT_GT(SystemInfo::systemMemorySize(), 0);
     EXPECT_FALSE(SystemInfo::operatingSystem().empty());
     SystemInfo::SetNullDevice("Null Device", "elimination", "Null 1.0", 1024);
+}
+
+TEST_F(RenderSupportTest, SafeAreaInsetsFollowResizesAndClamp) {
+    EXPECT_EQ(Screen::safeArea(), Rect(0, 0, 540, 960));  // desktop: the whole screen
+    Screen::SetSafeAreaInsets(88, 0, 68, 10);
+    EXPECT_EQ(Screen::safeArea(), Rect(10, 68, 530, 804));
+    Screen::SetResolution(1080, 1920);
+    EXPECT_EQ(Screen::safeArea(), Rect(10, 68, 1070, 1764));
+    Screen::SetSafeAreaInsets(2000, -5, 0, 0);  // taller than the screen; negative counts as none
+    EXPECT_EQ(Screen::safeArea(), Rect(0, 0, 1080, 0));
+    Screen::SetResolution(540, 960);
+    Screen::SetSafeAreaInsets(0, 0, 0, 0);
+}
+
+TEST_F(RenderSupportTest, LocalLightsInViewStrongestFirst) {
+    GameObject* camGo = GameObject::Create("Camera");
+    Camera* cam = camGo->AddComponent<Camera>();  // at the origin looking along +Z
+    cam->farClipPlane = 100;
+    auto add = [](LightType type, Vector3 at, float intensity, float range) {
+        GameObject* go = GameObject::Create("Lamp");
+        go->transform->SetPosition(at);
+        Light* l = go->AddComponent<Light>();
+        l->type = type;
+        l->intensity = intensity;
+        l->range = range;
+        return l;
+    };
+    add(LightType::Directional, {0, 5, 5}, 1, 10);     // the sun is not a local light
+    Light* nearDim = add(LightType::Point, {0, 0, 4}, 0.5f, 3);
+    Light* far = add(LightType::Point, {0, 0, 40}, 1, 5);
+    Light* spot = add(LightType::Spot, {1, 0, 3}, 2, 6);
+    add(LightType::Point, {0, 0, -20}, 5, 5);           // behind the camera, out of reach
+    Light* behindReaching = add(LightType::Point, {0, 0, -3}, 0.1f, 8);  // behind, but its light reaches in
+    Light* off = add(LightType::Point, {0, 1, 6}, 9, 5);
+    off->SetEnabled(false);
+    spot->spotAngle = 60;
+    spot->transform->SetEulerAngles({90, 0, 0});  // pointing down
+    render_internal::LocalLight out[render_internal::kMaxLocalLights];
+    int n = render_internal::GatherLocalLights(*cam, out, render_internal::kMaxLocalLights);
+    ASSERT_EQ(n, 4);
+    // Weights: spot 2/10, near 0.5/16, behind 0.1/9, far 1/1600.
+    EXPECT_EQ(out[0].position, spot->transform->position());
+    EXPECT_EQ(out[1].position, nearDim->transform->position());
+    EXPECT_EQ(out[2].position, behindReaching->transform->position());
+    EXPECT_EQ(out[3].position, far->transform->position());
+    EXPECT_NEAR(out[0].spotOuterCos, std::cos(30 * Mathf::Deg2Rad), 1e-4f);
+    EXPECT_GT(out[0].spotInnerCos, out[0].spotOuterCos);
+    EXPECT_NEAR(out[0].direction.y, -1, 1e-4f);
+    EXPECT_LT(out[1].spotOuterCos, -1);  // a point light has no cone
+    EXPECT_NEAR(out[0].color.r, 2, 1e-3f);  // linear colour times intensity
+    // Fewer slots keep the strongest.
+    ASSERT_EQ(render_internal::GatherLocalLights(*cam, out, 2), 2);
+    EXPECT_EQ(out[1].position, nearDim->transform->position());
 }
 
 TEST_F(RenderSupportTest, LookAtBlendsItsWeightedSources) {

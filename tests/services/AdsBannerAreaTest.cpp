@@ -46,11 +46,11 @@ TEST_F(BannerArea, EachEdgeMovesItsAnchorFromTheRememberedOnes) {
         Vector2 min, max;
     } steps[] = {
         {BannerPos::BOTTOM, {0, 0.053125f}, {1, 1}},
-        {BannerPos::BOTTOM, {0, 0.053125f}, {1, 1}},           // the same again: no drift
-        {BannerPos::TOP, {0, 0.053125f}, {1, 0.946875f}},      // the raised bottom stays
+        {BannerPos::BOTTOM, {0, 0.053125f}, {1, 1}},       // the same again: no drift
+        {BannerPos::TOP, {0, 0.053125f}, {1, 0.946875f}},  // the raised bottom stays
         {BannerPos::NONE, {0, 0}, {1, 1}},
         {BannerPos::TOP, {0, 0}, {1, 0.946875f}},
-        {(BannerPos)7, {0, 0}, {1, 1}},                        // an unknown edge counts as none
+        {(BannerPos)7, {0, 0}, {1, 1}},  // an unknown edge counts as none
     };
     for (const Step& s : steps) {
         area->SetArea(share, s.pos);

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <atomic>
+#include <fstream>
 #include <memory>
-#include <thread>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "core/DataManager.h"
 #include "core/GameStateManager.h"
@@ -25,10 +25,10 @@
 #include "sdk/Services.h"
 #include "services/AdsBase.h"
 #include "services/AdsManager.h"
+#include "services/AdsScene.h"
 #include "services/FirebaseHelper.h"
 #include "services/IronHelper.h"
 #include "services/MaxHelper.h"
-#include "services/AdsScene.h"
 #include "support/game/GameFixture.h"
 #include "ui/ScreensFixture.h"
 #include "ui/UIToast.h"
@@ -76,7 +76,11 @@ protected:
         if (beforeInit) beforeInit();
         AdsManager::SetDefaultNetwork(network);
         AdsManager::Init();
-        ASSERT_TRUE(RunUntil([] { return MaxHelper::isInitInter && IronHelper::isInitInter; }, 5));
+        // Both networks start, or in SINGLE mode the default one only.
+        const bool single = AdsManager::SupportNetwork() == AdSupport::SINGLE;
+        const bool max = !single || network == AdMobile::MAX, iron = !single || network == AdMobile::IRON;
+        ASSERT_TRUE(
+            RunUntil([&] { return (MaxHelper::isInitInter || !max) && (IronHelper::isInitInter || !iron); }, 5));
         Seconds(4);  // the first loads answer
         ASSERT_EQ(AdsManager::DefaultNetwork(), network);
     }
@@ -693,6 +697,30 @@ TEST_F(Ads, WithoutTheFacadeOrTheRecordNothingIsShownOrSent) {
     AdsManager::SetStatus(AdType::VideoReward, AdEvent::Success, "reborn", "cash");
     EXPECT_EQ(AdsManager::TotalSuccess(), 0);
     EXPECT_EQ(AdsManager::Status(), AdEvent::NotAvailable);
+}
+
+// SINGLE starts only the default network and reports the others; an unsupported default answers NotAvailable
+// to every request without a report.
+TEST_F(Ads, SupportModeAndAnUnsupportedDefault) {
+    AdsManager::SetSupportNetwork(AdSupport::SINGLE);
+    testing_support::LogCapture log;
+    StartAds(AdMobile::MAX);
+    auto calls = Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "InitializeSdk"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Init"), 0) << "network A is not started";
+    EXPECT_TRUE(log.Contains("[AdsManager] Init IRON NOT SUPPORT"));
+    EXPECT_FALSE(IronHelper::RewardIsReady);
+    RequestVideo(6);
+    EXPECT_EQ(answers, std::vector<AdEvent>{AdEvent::Success});
+
+    AdsManager::instance()->adsNetWork = {AdMobile::ADMOD};
+    answers.clear();
+    const AdEvent before = AdsManager::Status();
+    AdsManager::ShowVideoReward([this](AdEvent e) { answers.push_back(e); }, "reborn", "cash");
+    AdsManager::SetLastTimeShowAd(-1e6);
+    AdsManager::ShowInterstitial([this](AdEvent e) { answers.push_back(e); }, "Ingame", "x");
+    EXPECT_EQ(answers, (std::vector<AdEvent>{AdEvent::NotAvailable, AdEvent::NotAvailable}));
+    EXPECT_EQ(AdsManager::Status(), before);
 }
 
 // The toast of each outcome, and none for the others.

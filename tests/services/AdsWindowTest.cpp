@@ -33,10 +33,10 @@
 #include "sdk/Services.h"
 #include "services/AdsBase.h"
 #include "services/AdsManager.h"
+#include "services/AdsScene.h"
 #include "services/FirebaseHelper.h"
 #include "services/IronHelper.h"
 #include "services/MaxHelper.h"
-#include "services/AdsScene.h"
 #include "support/EngineFixture.h"
 #include "ui/UIButtonBuff.h"
 #include "ui/UIManager.h"
@@ -102,7 +102,7 @@ protected:
 TEST_F(AdsWindow, BuffVideoShowsTheOverlayPausesTheRoundAndGrantsTheBuff) {
     if (!RenderPipeline::hasDevice()) GTEST_SKIP() << "no OpenGL 3.3 context here (SDL offscreen/EGL unavailable)";
     testing_support::LogCapture log;
-    sdk::Services::Start();  // the default settings, in this test's data folder
+    sdk::Services::Start();                                      // the default settings, in this test's data folder
     sdk::Services::SetPresenter(sdk::MakeAdOverlayPresenter());  // what a window run on the real clock gets
 
     Camera* cam = GameObject::Create("Camera")->AddComponent<Camera>();
@@ -136,8 +136,8 @@ TEST_F(AdsWindow, BuffVideoShowsTheOverlayPausesTheRoundAndGrantsTheBuff) {
     ASSERT_TRUE(RunUntil([] { return IronHelper::RewardIsReady || MaxHelper::RewardIsReady; }, 10));
 
     std::vector<int> granted;
-    EventDispatcherExtension::RegisterListener(EventID::OnUITimeBuff,
-                                               [&](const std::any& id) { granted.push_back((int)std::any_cast<EventID>(id)); });
+    EventDispatcherExtension::RegisterListener(
+        EventID::OnUITimeBuff, [&](const std::any& id) { granted.push_back((int)std::any_cast<EventID>(id)); });
     music->Play();
     GameStateManager::Play(false);
     Seconds(2);

@@ -20,8 +20,13 @@ TEST(AnalyticsNames, CutAndLowerCase) {
     struct Case {
         const char* in;
         const char* out;
-    } cases[] = {{"VideoReward", "video_reward"}, {"Interstitial", "interstitial"}, {"Default", "default"},
-                 {"ads_X5_coin_by_ads", "ads_X5_coin_by_ads"}, {"", ""}, {"ABC", "a_b_c"}, {"My Place", "my place"}};
+    } cases[] = {{"VideoReward", "video_reward"},
+                 {"Interstitial", "interstitial"},
+                 {"Default", "default"},
+                 {"ads_X5_coin_by_ads", "ads_X5_coin_by_ads"},
+                 {"", ""},
+                 {"ABC", "a_b_c"},
+                 {"My Place", "my place"}};
     for (const Case& c : cases) EXPECT_EQ(FirebaseHelper::StringValue(c.in), c.out) << c.in;
 }
 
@@ -38,7 +43,8 @@ protected:
         sdk::Services::SaveSettings(s);
     }
     void CheckStatus() {
-        FirebaseHelper::defaultRemoteConfig = {{"cashByAds", 1000}, {"gameTimeScale", 1.0f}, {"startGameId", std::string()}};
+        FirebaseHelper::defaultRemoteConfig = {
+            {"cashByAds", 1000}, {"gameTimeScale", 1.0f}, {"startGameId", std::string()}};
         host = GameObject::Create("Host")->AddComponent<Host>();
         auto c = host->StartCoroutine(FirebaseHelper::DoCheckStatus(true, 2.5f));
         RunUntil([&] { return !c.IsRunning(); }, 15);
@@ -63,9 +69,9 @@ TEST_F(Firebase, FetchReportsExactlyOnceWithTheOutcome) {
         std::string result;
         bool online;
         FirebaseStatus want;
-    } cases[] = {{"success", true, FirebaseStatus::Success},  {"throttled", true, FirebaseStatus::TimeOut},
-                 {"error", true, FirebaseStatus::UnkownError}, {"other", true, FirebaseStatus::UnAvailable},
-                 {"pending", true, FirebaseStatus::Pending},   {"never", true, FirebaseStatus::TimeOut},
+    } cases[] = {{"success", true, FirebaseStatus::Success},    {"throttled", true, FirebaseStatus::TimeOut},
+                 {"error", true, FirebaseStatus::UnkownError},  {"other", true, FirebaseStatus::UnAvailable},
+                 {"pending", true, FirebaseStatus::Pending},    {"never", true, FirebaseStatus::TimeOut},
                  {"success", false, FirebaseStatus::NoInternet}};
     testing_support::LogCapture quiet;
     for (const Case& c : cases) {
@@ -106,7 +112,8 @@ TEST_F(Firebase, TypedGettersAndAbsentKeys) {
     CheckStatus();
     Fetch();
     EXPECT_FLOAT_EQ(FirebaseHelper::RemoteGetValueFloat("a"), 1.5f);
-    for (const char* k : {"b", "c", "d", "e", "absent"}) EXPECT_EQ(FirebaseHelper::RemoteGetValueFloat(k), -9999.0f) << k;
+    for (const char* k : {"b", "c", "d", "e", "absent"})
+        EXPECT_EQ(FirebaseHelper::RemoteGetValueFloat(k), -9999.0f) << k;
     EXPECT_EQ(FirebaseHelper::RemoteGetValueInt("n"), 42);
     EXPECT_EQ(FirebaseHelper::RemoteGetValueInt("absent"), -9999);
     EXPECT_EQ(FirebaseHelper::RemoteGetValueString("absent"), "");

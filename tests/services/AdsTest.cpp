@@ -392,6 +392,11 @@ TEST_F(Ads, LoadRetriesAreBounded) {
     Seconds(30);
     EXPECT_EQ(CountSent("videoreward_fail"), failed) << "no fourth retry";
     EXPECT_EQ(CountSent("ad_videoreward_load_failed"), 3);
+    // Each retry is asked 15 s after the failure before it, and fails after the load's 2 s.
+    auto fails = Records("videoreward_fail");
+    ASSERT_EQ(fails.size(), 4u);
+    for (size_t i = 1; i < fails.size(); ++i)
+        EXPECT_NEAR(fails[i]["t"].get<double>() - fails[i - 1]["t"].get<double>(), 17.0, 0.1) << i;
     RequestVideo(1);
     EXPECT_EQ(answers, std::vector<AdEvent>{AdEvent::NotAvailable});
     Seconds(5);
@@ -439,7 +444,9 @@ TEST_F(Ads, DefaultNetworkKeepsToTheList) {
 // the user properties, and each report to attribution.
 TEST_F(Ads, StatusReportsReachAnalyticsAndAttribution) {
     StartAds(AdMobile::IRON);
+    IronHelper::InterCountTry = 2;
     RequestVideo(6, "");
+    EXPECT_EQ(IronHelper::InterCountTry, 0) << "a rewarded show resets the interstitial retries";
     ASSERT_EQ(answers, std::vector<AdEvent>{AdEvent::Success});
     const std::string scene = DataManager::CurrentScene()->id;
     auto success = Records("ad_success");

@@ -37,8 +37,12 @@ void BuildInGame(Transform* canvas) {
     RectTransform* back = Node("BackButton", frame->transform, {0, 1}, {110, -130}, {136, 136});
     Image* lip = Panel("Lip", back->transform, {0.5f, 0.5f}, {0, -8}, {136, 136}, {0, 0, 0, 0.3f}, Kit::Get().circle);
     lip->raycastTarget = false;
-    Image* face = back->gameObject->AddComponent<Image>();
+    // The face is a child after the lip, so it draws over it; the parent keeps a clear hit area.
+    RectTransform* faceNode = Node("Face", back->transform, {0.5f, 0.5f}, {0, 0}, {136, 136});
+    Image* face = faceNode->gameObject->AddComponent<Image>();
     face->SetSprite(Icon(Glyph::Back, palette::pink, 136));
+    face->raycastTarget = false;
+    back->gameObject->AddComponent<Image>()->SetColor({1, 1, 1, 0});
     Button* b = back->gameObject->AddComponent<Button>();
     b->targetGraphic = face;
     back->gameObject->SetActive(false);

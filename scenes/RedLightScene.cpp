@@ -221,6 +221,8 @@ GameObject* BuildBot() {
     GamerRedGreen* bot = go->AddComponent<GamerRedGreen>();
     bot->rigid = body;
     bot->speed = 2.6f;
+    // Most stop in time: about one in ten walks on into a red phase, so the crowd thins over the round.
+    bot->greenOffsetMax = 0.45f;
     bot->lookTargetGo = look;
     bot->warningGo = warn;
     bot->lazeRenderer = line;

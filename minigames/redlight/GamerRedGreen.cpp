@@ -2,6 +2,8 @@
 
 #include "core/GameStateManager.h"
 #include "engine/core/Random.h"
+#include "engine/physics/Collider.h"
+#include "engine/tween/Tween.h"
 #include "foundation/EventDispatcher.h"
 #include "foundation/Messages.h"
 #include "gameplay/BuffListener.h"
@@ -33,6 +35,7 @@ void GamerRedGreen::OnEnable() {
 
 void GamerRedGreen::OnDisable() {
     BaseGamer::OnDisable();
+    Tweens::Kill(this);
     EventDispatcherExtension::RemoveListener(EventID::OnDeadZoneEnter, {this, &GamerRedGreen::OnDeadZoneEnterHandle});
     EventDispatcherExtension::RemoveListener(EventID::OnFSMStateEnter, {this, &GamerRedGreen::OnFSMStateEnterHandle});
     EventDispatcherExtension::RemoveListener(EventID::OnTimeout, {this, &GamerRedGreen::OnTimeoutHandle});
@@ -134,6 +137,23 @@ void GamerRedGreen::CreateSchedule() {
     }
     if (p >= rateForRunAway && !schedules.empty())
         schedules.back()->OnDone = [this] { fsm->ChangeState(victoryState.get()); };
+}
+
+void GamerRedGreen::Die(std::shared_ptr<MessageAttack> msg) {
+    BaseGamer::Die(std::move(msg));
+    if (!isDead) return;
+    // The upright body stays where the bot fell, out of the way of the runners; the ragdoll lies down from it.
+    if (rigid) rigid->SetKinematic(true);
+    if (Collider* own = GetComponent<Collider>()) own->SetEnabled(false);
+    // A corpse that has fallen lies still: its bones leave the simulation, which a field of them would slow.
+    Ref<RagdollController> bones = ragdoll;
+    Tweens::DelayedCall(corpseSettleTime, [bones] {
+        if (!bones) return;
+        for (auto& body : bones->rigids)
+            if (body) body->SetKinematic(true);
+        for (auto& col : bones->cols)
+            if (col) col->SetEnabled(false);
+    }).SetTarget(this);
 }
 
 void GamerRedGreen::SetLaze() {

@@ -25,6 +25,7 @@ public:
     float greenOffsetMin = -1.0f, greenOffsetMax = 1.0f;  // walk beyond the green phase's end, seconds
     float rateForRunAway = 0.2f;                          // share of bots that run back after the first wave
     engine::Ref<engine::LineRenderer> lazeRenderer;       // optional laser while a sniper target
+    float corpseSettleTime = 3.0f;                        // seconds after death until the ragdoll lies still
 
     // ---- run-time ----
     bool isDeadZone = false;  // the doll watches and this bot has not reported itself yet
@@ -39,6 +40,7 @@ public:
     void OnGameStateChanged(GameState current, GameState last, const std::any& data) override;
     void OnAttackHandle(const std::any& obj) override;
     void OnSafeZoneEnterHandle(const std::any& obj) override;
+    void Die(std::shared_ptr<MessageAttack> msg) override;
     void Ready() override;
     void CreateSchedule();
     void SetLaze();

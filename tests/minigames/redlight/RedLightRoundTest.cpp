@@ -1,24 +1,22 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <set>
 #include <string>
 
 #include "core/GameStateManager.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
 #include "engine/platform/Preferences.h"
 #include "engine/render/Camera.h"
 #include "foundation/EventDispatcher.h"
 #include "gameplay/GamerManager.h"
 #include "minigames/redlight/BossController.h"
 #include "minigames/redlight/GamerRedGreen.h"
-#include "minigames/redlight/GreenLightFiniteState.h"
 #include "minigames/redlight/PlayerRedGreen.h"
 #include "scenes/RedLightScene.h"
 #include "support/BusWatcher.h"
 #include "support/game/GameFixture.h"
+#include "support/game/RedLightDriver.h"
 
 using namespace engine;
 using testing_support::BusWatcher;
@@ -38,7 +36,6 @@ class RedLightRound : public testing_support::GameTest {
 protected:
     PlayerRedGreen* player = nullptr;
     BossController* boss = nullptr;
-    bool fingerDown = false;
 
     // Loads the field; `roundSeconds` shortens the round before its Init.
     void StartRound(float roundSeconds = 60) {
@@ -53,35 +50,15 @@ protected:
         for (Camera* c : GameObject::FindObjectsOfType<Camera>()) c->SetEnabled(false);
         ASSERT_TRUE(RunUntil([] { return GameStateManager::CurrentState() == GameState::Play; }, 15));
     }
-    void Script(const std::string& text) {
-        std::string error;
-        ASSERT_TRUE(Input::LoadScriptText(text, error)) << error;
-    }
-    // The finger goes down low on the screen and drags up: the stick points down the field (+z).
-    void Press() {
-        if (fingerDown) return;
-        fingerDown = true;
-        char s[128];
-        const float t = Time::unscaledTime;
-        std::snprintf(s, sizeof s, "%.3f down 270 300\n%.3f move 270 450\n", t, t + 0.02f);
-        Script(s);
-    }
-    void Release() {
-        if (!fingerDown) return;
-        fingerDown = false;
-        char s[64];
-        std::snprintf(s, sizeof s, "%.3f up 270 450\n", Time::unscaledTime);
-        Script(s);
-    }
-    bool Green() const { return boss && dynamic_cast<GreenLightFiniteState*>(boss->CurrentState()); }
-    // Plays by the rules: runs while the light is green, stands otherwise, until `done` or `seconds` pass.
+    testing_support::RedLightDriver driver;
+    void Press() { driver.Press(); }
+    void Release() { driver.Release(); }
+    static bool Green() { return testing_support::RedLightDriver::Green(); }
+    // Plays by the rules until `done` or `seconds` pass.
     bool RunOnGreen(const std::function<bool()>& done, float seconds) {
         return RunUntil(
             [&] {
-                if (Green() && GameStateManager::CurrentState() == GameState::Play)
-                    Press();
-                else
-                    Release();
+                driver.Step();
                 return done();
             },
             seconds);

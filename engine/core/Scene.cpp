@@ -213,6 +213,15 @@ void SceneManager::RegisterScene(const std::string& name, int buildIndex, SceneB
     S().registry.push_back({name, buildIndex, std::move(builder)});
 }
 bool SceneManager::HasScene(const std::string& name) { return FindRegistered(name) != nullptr; }
+bool SceneManager::UnregisterScene(const std::string& name) {
+    // Queued operations point into the registry.
+    if (!S().ops.empty()) return false;
+    auto& registry = S().registry;
+    auto it = std::find_if(registry.begin(), registry.end(), [&](const Registered& r) { return r.name == name; });
+    if (it == registry.end()) return false;
+    registry.erase(it);
+    return true;
+}
 int SceneManager::sceneCountInBuildSettings() {
     int n = 0;
     for (auto& r : S().registry)

@@ -46,6 +46,8 @@ public:
     // ---- registry ----
     static void RegisterScene(const std::string& name, int buildIndex, SceneBuilder builder);
     static bool HasScene(const std::string& name);
+    // Removes a scene from the registry (a build that lacks it); false while a load or unload is queued.
+    static bool UnregisterScene(const std::string& name);
     static int sceneCountInBuildSettings();
     static std::string GetSceneNameByBuildIndex(int buildIndex);
     // Frames a load spends before it reaches 0.9 (default 3).

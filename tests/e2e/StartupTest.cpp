@@ -5,12 +5,17 @@
 #include "core/DataManager.h"
 #include "core/GameStateManager.h"
 #include "core/SceneHelper.h"
+#include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
 #include "scenes/Content.h"
 #include "services/AdsManager.h"
 #include "support/game/GameFixture.h"
 #include "ui/PopupMes.h"
 #include "ui/UILoadGame.h"
+#include "ui/UIMainScreen.h"
+#include "ui/UIManager.h"
+#include "ui/UIToast.h"
 
 using namespace engine;
 
@@ -75,6 +80,86 @@ TEST_F(Startup, UpdatePopupWaitsForTheUserAndBackKeyContinuesAsLater) {
     std::string error;
     ASSERT_TRUE(Input::LoadScriptText("0 key Escape\n", error)) << error;
     EXPECT_TRUE(RunUntil([] { return GameStateManager::CurrentState() == GameState::Idle; }, 2));
+}
+
+TEST_F(Startup, UpdateOpensTheStoreAndComingBackContinuesAsLater) {
+    for (bool storeOpens : {true, false}) {
+        std::vector<std::vector<std::string>> opened;
+        Platform::SetOpenURLHookForTests([&](const std::vector<std::string>& argv) {
+            opened.push_back(argv);
+            return storeOpens;
+        });
+        Content::Config().gameConfig.suggestUpdateVersion = 1000;
+        Launch();
+        ASSERT_TRUE(RunUntil([] { return PopupMes::Status() == UIAnimStatus::IsShow; }, 10));
+        int idles = 0;
+        GameStateManager::StateDelegate count = [&](GameState s, GameState, const std::any&) {
+            idles += s == GameState::Idle;
+        };
+        GameStateManager::OnStateChanged += count;
+        PopupMes::instance()->confirmButton->onClick.Invoke();
+        ASSERT_TRUE(RunUntil([&] { return !opened.empty(); }, 2)) << "the store link is opened";
+        EXPECT_NE(std::find(opened[0].begin(), opened[0].end(), UIManager::shareUrl), opened[0].end());
+        // The player leaves for the store and comes back.
+        Engine::SetApplicationPause(true);
+        Frames(5);
+        Engine::SetApplicationPause(false);
+        EXPECT_TRUE(RunUntil([] { return SceneManager::GetSceneByName("2_Idle").isLoaded(); }, 5)) << storeOpens;
+        GameStateManager::OnStateChanged -= count;
+        EXPECT_EQ(GameStateManager::CurrentState(), GameState::Idle);
+        EXPECT_EQ(idles, 1) << "continued once";
+        EXPECT_TRUE(UIMainScreen::IsShown());
+        EXPECT_EQ(PopupMes::Status(), UIAnimStatus::IsHide);
+        EXPECT_EQ(opened.size(), 1u);
+        Platform::SetOpenURLHookForTests(nullptr);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(Startup, AFailedLobbyOrRoomLoadHidesTheLoadingScreenAndLeavesAUsableMenu) {
+    struct Route {
+        const char* what;
+        const char* missing;  // the scene the build lacks
+        std::function<void()> go;
+    };
+    const Route routes[] = {
+        {"lobby at start-up", "2_Idle", [this] { Returning(0); }},
+        {"lobby after a round", "2_Idle",
+         [this] {
+             Launch();
+             ASSERT_TRUE(RunUntil([] { return GameStateManager::CurrentState() == GameState::Init; }, 15));
+             GameStateManager::Idle();
+         }},
+        {"upgrade room", "99_UpgradeRoom",
+         [this] {
+             Returning(0);
+             ASSERT_TRUE(RunUntil([] { return SceneHelper::isLoaded; }, 10));
+             GameStateManager::GotoUpgradeRoom();
+         }},
+    };
+    for (const Route& r : routes) {
+        SCOPED_TRACE(r.what);
+        ASSERT_TRUE(SceneManager::UnregisterScene(r.missing));
+        r.go();
+        ASSERT_TRUE(UIToast::instance() && UIToast::instance()->message && UIToast::instance()->deActive);
+        EXPECT_TRUE(RunUntil(
+            [] {
+                return UIToast::toastType == ToastType::Error && UIToast::Status != UIAnimStatus::IsHide &&
+                       UIToast::instance()->message->text() == "Something is wrong. Please try it later!";
+            },
+            10))
+            << "the error toast";
+        EXPECT_FALSE(UIToast::instance()->deActive->activeSelf()) << "no input block";
+        EXPECT_TRUE(RunUntil([] { return UILoadGame::Status() == UIAnimStatus::IsHide; }, 2)) << "loading screen";
+        EXPECT_TRUE(UIMainScreen::IsShown());
+        EXPECT_FALSE(SceneHelper::Loading()) << "no load left running";
+        // The menu still leads on: a game can be started from it.
+        GameStateManager::LoadGame(std::any(DataManager::CurrentScene()));
+        EXPECT_TRUE(RunUntil([] { return GameStateManager::CurrentState() == GameState::Init; }, 15));
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(Startup, RemoteValuesOverrideTheDefaultsOnSuccess) {

@@ -80,4 +80,14 @@ TEST(GeneratedClipsTest, BuiltAssetsLoadByTheirGameNames) {
     EXPECT_FALSE(Resources::LoadAll<AudioClip>("tracks").empty());
 }
 
+// Tests and players start the game from any folder.
+TEST(GeneratedClipsTest, TheAssetFolderDoesNotDependOnTheWorkingDirectory) {
+    Resources::SetRoot(ELIMINATION_ASSET_DIR);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::temp_directory_path());
+    EXPECT_TRUE(std::filesystem::path(Resources::Root()).is_absolute());
+    EXPECT_NE(Resources::Load<AudioClip>("tracks/lobby"), nullptr);
+    std::filesystem::current_path(before);
+}
+
 }  // namespace

@@ -304,6 +304,9 @@ Routine GameUIManager::LoadUpgradeRoom() {
     co_await std::move(load);
     if (!ok) {
         if (upgradeScreen) upgradeScreen->SetActive(false);
+        // The menu plays games only in Idle, and the lobby went with the failed swap: back to both, then the
+        // error, so that it is the last word on screen.
+        GameStateManager::Idle();
         LoadFailed();
         co_return;
     }

@@ -108,7 +108,7 @@ TEST_F(Startup, UpdateOpensTheStoreAndComingBackContinuesAsLater) {
         GameStateManager::OnStateChanged -= count;
         EXPECT_EQ(GameStateManager::CurrentState(), GameState::Idle);
         EXPECT_EQ(idles, 1) << "continued once";
-        EXPECT_TRUE(UIMainScreen::IsShown());
+        EXPECT_TRUE(RunUntil([] { return UIMainScreen::Status() == UIAnimStatus::IsShow; }, 2)) << "the menu";
         EXPECT_EQ(PopupMes::Status(), UIAnimStatus::IsHide);
         EXPECT_EQ(opened.size(), 1u);
         Platform::SetOpenURLHookForTests(nullptr);
@@ -117,50 +117,45 @@ TEST_F(Startup, UpdateOpensTheStoreAndComingBackContinuesAsLater) {
     }
 }
 
-TEST_F(Startup, AFailedLobbyOrRoomLoadHidesTheLoadingScreenAndLeavesAUsableMenu) {
-    struct Route {
-        const char* what;
-        const char* missing;  // the scene the build lacks
-        std::function<void()> go;
-    };
-    const Route routes[] = {
-        {"lobby at start-up", "2_Idle", [this] { Returning(0); }},
-        {"lobby after a round", "2_Idle",
-         [this] {
-             Launch();
-             ASSERT_TRUE(RunUntil([] { return GameStateManager::CurrentState() == GameState::Init; }, 15));
-             GameStateManager::Idle();
-         }},
-        {"upgrade room", "99_UpgradeRoom",
-         [this] {
-             Returning(0);
-             ASSERT_TRUE(RunUntil([] { return SceneHelper::isLoaded; }, 10));
-             GameStateManager::GotoUpgradeRoom();
-         }},
-    };
-    for (const Route& r : routes) {
-        SCOPED_TRACE(r.what);
-        ASSERT_TRUE(SceneManager::UnregisterScene(r.missing));
-        r.go();
-        ASSERT_TRUE(UIToast::instance() && UIToast::instance()->message && UIToast::instance()->deActive);
-        EXPECT_TRUE(RunUntil(
-            [] {
-                return UIToast::toastType == ToastType::Error && UIToast::Status != UIAnimStatus::IsHide &&
-                       UIToast::instance()->message->text() == "Something is wrong. Please try it later!";
-            },
-            10))
-            << "the error toast";
-        EXPECT_FALSE(UIToast::instance()->deActive->activeSelf()) << "no input block";
-        EXPECT_TRUE(RunUntil([] { return UILoadGame::Status() == UIAnimStatus::IsHide; }, 2)) << "loading screen";
-        EXPECT_TRUE(UIMainScreen::IsShown());
-        EXPECT_FALSE(SceneHelper::Loading()) << "no load left running";
-        // The menu still leads on: a game can be started from it.
-        GameStateManager::LoadGame(std::any(DataManager::CurrentScene()));
-        EXPECT_TRUE(RunUntil([] { return GameStateManager::CurrentState() == GameState::Init; }, 15));
-        TearDown();
-        SetUp();
+enum class FailedRoute { LobbyAtStartUp, LobbyAfterARound, UpgradeRoom };
+class FailedLoad : public Startup, public ::testing::WithParamInterface<FailedRoute> {};
+
+TEST_P(FailedLoad, HidesTheLoadingScreenShowsTheErrorAndLeavesAUsableMenu) {
+    const FailedRoute route = GetParam();
+    // A build that lacks the scene.
+    ASSERT_TRUE(SceneManager::UnregisterScene(route == FailedRoute::UpgradeRoom ? "99_UpgradeRoom" : "2_Idle"));
+    if (route == FailedRoute::LobbyAfterARound) {
+        Launch();
+        ASSERT_TRUE(RunUntil([] { return GameStateManager::CurrentState() == GameState::Init; }, 15));
+        GameStateManager::Idle();
+    } else {
+        Returning(0);
     }
+    if (route == FailedRoute::UpgradeRoom) {
+        ASSERT_TRUE(RunUntil([] { return SceneHelper::isLoaded; }, 10));
+        GameStateManager::GotoUpgradeRoom();
+    }
+    ASSERT_TRUE(UIToast::instance() && UIToast::instance()->message && UIToast::instance()->deActive);
+    EXPECT_TRUE(RunUntil(
+        [] {
+            return UIToast::toastType == ToastType::Error && UIToast::Status != UIAnimStatus::IsHide &&
+                   UIToast::instance()->message->text() == "Something is wrong. Please try it later!";
+        },
+        10))
+        << "the error toast";
+    EXPECT_FALSE(UIToast::instance()->deActive->activeSelf()) << "no input block";
+    EXPECT_TRUE(RunUntil([] { return UILoadGame::Status() == UIAnimStatus::IsHide; }, 2)) << "loading screen";
+    EXPECT_TRUE(RunUntil([] { return UIMainScreen::Status() == UIAnimStatus::IsShow; }, 2)) << "the menu";
+    EXPECT_TRUE(RunUntil([] { return !SceneHelper::Loading(); }, 3)) << "no load left running";
+    // The menu still leads on: a tap on a game starts it.
+    ASSERT_TRUE(UIMainScreen::Instance() && DataManager::CurrentScene());
+    UIMainScreen::Instance()->PlayClick(DataManager::CurrentScene()->id);
+    EXPECT_TRUE(RunUntil([] { return GameStateManager::CurrentState() == GameState::Init; }, 15));
 }
+
+INSTANTIATE_TEST_SUITE_P(Routes, FailedLoad,
+                         ::testing::Values(FailedRoute::LobbyAtStartUp, FailedRoute::LobbyAfterARound,
+                                           FailedRoute::UpgradeRoom));
 
 TEST_F(Startup, RemoteValuesOverrideTheDefaultsOnSuccess) {
     {

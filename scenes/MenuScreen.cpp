@@ -121,10 +121,11 @@ GameObject* BuildMenuScreen(GameObject* uiRoot) {
     // Every show redraws the cards, so the counts and locks are those of the latest round.
     anim->m_StartEvent.AddPersistentListener([menu] { menu->InitData(); });
 
-    // The bottom sheet: dark, rounded, its lower corners below the screen's edge.
+    // The bottom sheet: dark, rounded, its lower corners below the screen's edge; opaque, so the lobby's
+    // figure standing behind it does not smudge the title.
     const float sheetH = 1000;  // visible height
     Image* sheet = Panel("Sheet", root->transform, {0.5f, 0}, {0, (sheetH - 60) / 2}, {1080 + 40, sheetH + 60},
-                         Color(palette::night.r, palette::night.g, palette::night.b, 0.94f), kit.round);
+                         palette::night, kit.round);
     auto* sg = sheet->gameObject->AddComponent<Gradient>();
     sg->from = Color(0.8f, 0.8f, 0.8f, 1);
     Transform* S = sheet->transform;

@@ -3,33 +3,47 @@
 
 #include "core/DataManager.h"
 #include "core/GameStateManager.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "scenes/Content.h"
+#include "sdk/Services.h"
+#include "services/IronHelper.h"
+#include "services/MaxHelper.h"
 #include "support/game/GameFixture.h"
 #include "ui/PopupMes.h"
 #include "ui/UIMainScreen.h"
+#include "ui/UILoadGame.h"
 #include "ui/UIPlayMode.h"
+#include "ui/UIToast.h"
 
 using namespace engine;
 
 namespace {
 
-class MenuFlow : public testing_support::GameTest {};
+class MenuFlow : public testing_support::GameTest {
+protected:
+    // Starts the game and declines the update offer, the way a first start reaches the menu instead of the first
+    // round; the menu once its cards are built, or null.
+    UIMainScreen* ToTheMenu() {
+        Content::Config().gameConfig.suggestUpdateVersion = 1000;
+        Launch();
+        if (!RunUntil([] { return PopupMes::Status() == UIAnimStatus::IsShow; }, 10)) return nullptr;
+        std::string error;
+        if (!Input::LoadScriptText("0 key Escape\n", error)) return nullptr;
+        UIMainScreen* menu = nullptr;
+        RunUntil(
+            [&] {
+                menu = UIMainScreen::Instance();
+                return menu && menu->isInit && UIMainScreen::Status() == UIAnimStatus::IsShow;
+            },
+            5);
+        return menu && menu->isInit ? menu : nullptr;
+    }
+};
 
 TEST_F(MenuFlow, IdleShowsTheCardsAndATapLoadsTheGame) {
-    // Declining the update offer is the way a first start reaches the menu instead of the first round.
-    Content::Config().gameConfig.suggestUpdateVersion = 1000;
-    Launch();
-    ASSERT_TRUE(RunUntil([] { return PopupMes::Status() == UIAnimStatus::IsShow; }, 10));
-    std::string error;
-    ASSERT_TRUE(Input::LoadScriptText("0 key Escape\n", error)) << error;
-    UIMainScreen* menu = nullptr;
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            menu = UIMainScreen::Instance();
-            return menu && menu->isInit && UIMainScreen::Status() == UIAnimStatus::IsShow;
-        },
-        5));
+    UIMainScreen* menu = ToTheMenu();
+    ASSERT_NE(menu, nullptr);
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::Idle);
     auto& games = DataManager::ScenesAsset()->list;
     ASSERT_EQ(menu->playModeList.size(), games.size());
@@ -42,6 +56,54 @@ TEST_F(MenuFlow, IdleShowsTheCardsAndATapLoadsTheGame) {
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::LoadGame);
     ASSERT_TRUE(RunUntil([] { return SceneManager::GetSceneByName("3_Battle_RedGreen").isLoaded(); }, 15));
     EXPECT_EQ(UIMainScreen::Status(), UIAnimStatus::IsHide) << "the core hides the menu for the round";
+}
+
+// A locked game unlocked by a watched video in the real main scene: the thanks toast stays up over the loading
+// screen, drawn above it, until the load ends it.
+TEST_F(MenuFlow, TheThanksForAVideoShowsOverTheLoadingScreen) {
+    Content::Config().gameConfig.SetNextGameType(2);
+    sdk::ServiceSettings settings;
+    settings.latencyJitter = 0;
+    for (sdk::AdNetworkSettings* n : {&settings.networkA, &settings.networkB}) {
+        n->rewarded.duration = 2;  // short videos keep the run short
+        n->rewarded.rewardTime = 1.5;
+    }
+    sdk::Services::Start();
+    sdk::Services::SaveSettings(settings);
+    UIMainScreen* menu = ToTheMenu();
+    ASSERT_NE(menu, nullptr);
+    RunUntil([] { return IronHelper::RewardIsReady && MaxHelper::RewardIsReady; }, 6);  // the first loads answer
+    auto dalgona = DataManager::ScenesAsset()->list.at(1);
+    ASSERT_FALSE(dalgona->isUnlocked);
+    menu->playModeList.at(1)->playButton->Press();
+    ASSERT_TRUE(RunUntil([] { return PopupMes::Status() == UIAnimStatus::IsShow; }, 1));
+    PopupMes::instance()->cancelButton->Press();  // "Watch AD"
+
+    ASSERT_TRUE(RunUntil([] { return UILoadGame::Status() == UIAnimStatus::IsShow; }, 8));
+    EXPECT_TRUE(dalgona->isUnlocked);
+    UIToast* toast = UIToast::instance();
+    ASSERT_TRUE(RunUntil(
+        [&] { return toast->message->text() == "Thanks for watching video...!" && toast->contents->alpha() == 1.0f; },
+        1));
+    const float shownAt = Time::unscaledTime;
+    // Up, whole, for as long as the loading screen is.
+    bool whole = true;
+    RunUntil(
+        [&] {
+            whole = whole && UIToast::Status != UIAnimStatus::IsHide && UIToast::toastType == ToastType::Unlock &&
+                    toast->contents->alpha() == 1.0f && toast->contentTransform->gameObject->activeInHierarchy();
+            return UILoadGame::Status() != UIAnimStatus::IsShow;
+        },
+        5);
+    EXPECT_TRUE(whole);
+    EXPECT_GT(Time::unscaledTime - shownAt, 1.0f) << "long enough to be read";
+    Transform* load = UILoadGame::instance()->transform;
+    ASSERT_EQ(load->parent(), toast->transform->parent()) << "one canvas: the later sibling is drawn on top";
+    EXPECT_GT(toast->transform->GetSiblingIndex(), load->GetSiblingIndex());
+
+    EXPECT_EQ(GameStateManager::CurrentState(), GameState::Init);
+    EXPECT_EQ(DataManager::CurrentScene(), dalgona);
+    EXPECT_TRUE(RunUntil([] { return UIToast::Status == UIAnimStatus::IsHide; }, 1)) << "the load ends the toast";
 }
 
 }  // namespace

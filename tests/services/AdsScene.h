@@ -35,6 +35,15 @@ struct AdsScene {
     std::unique_ptr<engine::AudioClip> clip;
 };
 
+// The analytics helper, the facade listing both networks and both adapters.
+inline void BuildAdServices() {
+    engine::GameObject* services = engine::GameObject::Create("Services");
+    services->AddComponent<FirebaseHelper>();
+    services->AddComponent<AdsManager>()->adsNetWork = {AdMobile::IRON, AdMobile::MAX};
+    services->AddComponent<IronHelper>();
+    services->AddComponent<MaxHelper>();
+}
+
 inline AdsScene BuildAdsScene() {
     AdsScene scene;
     engine::GameObject* managers = engine::GameObject::Create("Managers");
@@ -44,11 +53,7 @@ inline AdsScene BuildAdsScene() {
     scene.data->configAsset = &Content::Config();
     scene.data->charactersAsset = &Content::Characters();
     scene.data->scenesAsset = &Content::Scenes();
-    engine::GameObject* services = engine::GameObject::Create("Services");
-    services->AddComponent<FirebaseHelper>();
-    services->AddComponent<AdsManager>()->adsNetWork = {AdMobile::IRON, AdMobile::MAX};
-    services->AddComponent<IronHelper>();
-    services->AddComponent<MaxHelper>();
+    BuildAdServices();
     // A silent looping track: the main scene's music may not load in a test.
     scene.clip = engine::AudioClip::Create("music", 1, 8000, std::vector<int16_t>(8000 * 60, 0));
     engine::GameObject* go = engine::GameObject::Create("MusicManager");

@@ -1,14 +1,22 @@
 // The main menu and its cards: build and redraw, lock rules, taps, the video answers and the unlock on a win.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 
 #include "core/DataManager.h"
 #include "core/GameStateManager.h"
 #include "engine/platform/Platform.h"
+#include "foundation/MainThreadDispatcher.h"
 #include "scenes/Content.h"
 #include "scenes/MenuScreen.h"
+#include "sdk/Services.h"
+#include "services/AdsScene.h"
+#include "services/FirebaseHelper.h"
 #include "tests/ui/MenuData.h"
 #include "tests/ui/ScreensFixture.h"
 #include "ui/UIMainScreen.h"
@@ -284,22 +292,114 @@ TEST_F(Menu, ALockedTapWhenEveryGameIsWonDoesNothing) {
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::Idle);
 }
 
-// "Watch AD" goes to the ad facade; whichever answer it gives, the card handles it: unlocked and loading on
-// Success, otherwise an ad notice and no load.
-TEST_F(Menu, WatchAdAsksTheFacadeForAVideo) {
+// "Watch AD" through the real facade on the SDK stand-ins, each answer set by the stand-ins' settings.
+struct WatchCase {
+    const char* name;
+    std::function<void(sdk::ServiceSettings&)> settings;
+    bool unlocks;
+    const char* toast;
+    const char* report;  // the analytics line of the outcome
+};
+void PrintTo(const WatchCase& c, std::ostream* os) { *os << c.name; }
+class WatchAd : public Menu, public ::testing::WithParamInterface<WatchCase> {
+protected:
+    void SetUp() override {
+        Menu::SetUp();
+        testing_support::ResetAdStatics();
+        FirebaseHelper::ResetForTests();
+        sdk::ServiceSettings s;
+        s.latencyJitter = 0;
+        for (sdk::AdNetworkSettings* n : {&s.networkA, &s.networkB}) {
+            n->rewarded.duration = 2;  // short videos keep the run short
+            n->rewarded.rewardTime = 1.5;
+        }
+        GetParam().settings(s);
+        sdk::Services::Start();
+        sdk::Services::SaveSettings(s);
+        root->AddComponent<MainThreadDispatcher>();
+        testing_support::BuildAdServices();
+        Frames(1);
+        ASSERT_TRUE(DataManager::CurrentScene());
+        auto check = manager->StartCoroutine(FirebaseHelper::DoCheckStatus(false, 2.5f));
+        for (int f = 0; f < 300 && check.IsRunning(); ++f) Frames(1);
+        ASSERT_EQ(FirebaseHelper::AnalyticStatus.load(), FirebaseStatus::Initialized);
+        AdsManager::Init();
+        Seconds(4);  // both networks start and answer their first loads
+    }
+    // The analytics events of that name, as received.
+    std::vector<nlohmann::json> Sent(const std::string& name) {
+        sdk::Services::Flush();
+        std::vector<nlohmann::json> out;
+        std::ifstream in(dataDir + "/analytics.jsonl");
+        for (std::string line; std::getline(in, line);) {
+            auto j = nlohmann::json::parse(line, nullptr, false);
+            if (j.is_object() && j.value("type", "") == "event" && j.value("name", "") == name) out.push_back(j);
+        }
+        return out;
+    }
+    static nlohmann::json Param(const nlohmann::json& event, const std::string& key) {
+        for (const auto& p : event["params"])
+            if (p.value("name", "") == key) return p["value"];
+        return nullptr;
+    }
+};
+
+TEST_P(WatchAd, UnlocksAndPlaysOnlyWhenTheVideoIsWatched) {
+    const WatchCase c = GetParam();
     Content::Config().gameConfig.SetNextGameType(2);
     ShowBuilt();
     Card(1)->playButton->Press();
     Seconds(0.4f);
+    ASSERT_TRUE(BoxShown());
     popup->cancelButton->Press();
-    Seconds(1.0f);
-    if (Games()[1]->isUnlocked) {
-        EXPECT_EQ(Loading(), Games()[1]);
-    } else {
+    // The box closes, then the card asks for the video; the answer replaces the facade's wait toast once the
+    // video is over.
+    const std::string placement = Card(1)->gameObject->name;
+    bool asked = false;
+    AdsManager::AdsDelegate watch = [&](AdType type, AdEvent, const std::string& p, const std::string&) {
+        asked = asked || (type == AdType::VideoReward && p == placement);
+    };
+    AdsManager::OnStateChanged += watch;
+    for (int f = 0; f < 60 && !asked; ++f) Frames(1);
+    AdsManager::OnStateChanged -= watch;
+    ASSERT_TRUE(asked) << "the video was asked for";
+    for (int f = 0; f < 600 && (UIToast::toastType == ToastType::Loading || Orvik::Helper::AdPause::IsHeld()); ++f)
+        Frames(1);
+    Seconds(0.4f);  // the toast's cross-fade
+    EXPECT_EQ(Games()[1]->isUnlocked, c.unlocks);
+    EXPECT_EQ(Loading(), c.unlocks ? Games()[1] : nullptr);
+    if (!c.unlocks) {
         EXPECT_EQ(GameStateManager::CurrentState(), GameState::Idle);
-        EXPECT_NE(ToastText(), "");
     }
+    EXPECT_EQ(ToastText(), c.toast);
+    auto report = Sent(c.report);
+    ASSERT_EQ(report.size(), 1u) << c.report;
+    EXPECT_EQ(Param(report[0], "placement"), FirebaseHelper::StringValue(placement)) << "the card";
+    EXPECT_EQ(Param(report[0], "item"), FirebaseHelper::StringValue(Games()[1]->id)) << "the game to unlock";
+    EXPECT_EQ(Sent("ad_success").size(), c.unlocks ? 1u : 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, WatchAd,
+    ::testing::Values(
+        WatchCase{"watched", [](sdk::ServiceSettings&) {}, true, "Thanks for watching video...!",
+                  "videoreward_success"},
+        WatchCase{"no fill",
+                  [](sdk::ServiceSettings& s) {
+                      s.networkA.rewarded.fillRate = 0;
+                      s.networkB.rewarded.fillRate = 0;
+                  },
+                  false, "Video not ready, please try again...!", "videoreward_notavailable"},
+        WatchCase{"offline", [](sdk::ServiceSettings& s) { s.device.online = false; }, false,
+                  "Video not ready, please try again...!", "videoreward_notavailable"},
+        WatchCase{"show fails", [](sdk::ServiceSettings& s) { s.networkA.rewarded.showFails = true; }, false,
+                  "Something wrong, please try again...!", "videoreward_fail"}),
+    [](const ::testing::TestParamInfo<WatchCase>& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (!std::isalnum((unsigned char)ch)) ch = '_';
+        return n;
+    });
 
 struct VideoCase {
     AdEvent result;

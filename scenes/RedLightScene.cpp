@@ -159,8 +159,8 @@ BossController* BuildDoll(Transform* root) {
     GameObject* cone = GameObject::Create("ViewRange", head);
     cone->transform->SetLocalPosition(Vector3(0, 0.1f, 0.3f));
     cone->transform->SetLocalEulerAngles(Vector3(-86, 0, 0));
-    GameObject* beam = Shape(PrimitiveType::Cone, "Beam", cone->transform, Vector3(0, -28, 0), Vector3(26, 28, 8),
-                             Color(1, 0.15f, 0.15f, 0.16f), false, true);
+    GameObject* beam = Shape(PrimitiveType::Cone, "Beam", cone->transform, Vector3(0, -28, 0), Vector3(16, 28, 3),
+                             Color(1, 0.1f, 0.1f, 0.22f), false, true);
     beam->transform->SetLocalEulerAngles(Vector3(180, 0, 0));
     cone->SetActive(false);
 

@@ -26,7 +26,7 @@ struct PendingOp {
 };
 
 struct State {
-    std::vector<Registered> registry;
+    std::deque<Registered> registry;  // queued loads point into it, so growing must not move it
     std::vector<std::unique_ptr<SceneRecord>> all;  // every scene record alive
     std::vector<SceneRecord*> loaded;               // load order, survivors excluded
     SceneRecord* survivors = nullptr;

@@ -81,6 +81,18 @@ TEST_F(Lifecycle, ActivationHoldAtNinetyPercent) {
     EXPECT_GE(Index("x.Awake"), 0);
 }
 
+TEST_F(Lifecycle, RegisteringScenesWhileALoadIsQueuedKeepsTheLoadIntact) {
+    SceneManager::RegisterScene("Queued", 1, [](Scene) { GameObject::Create("q")->AddComponent<Tracer>("q"); });
+    auto op = SceneManager::LoadSceneAsync("Queued", LoadSceneMode::Additive);
+    ASSERT_TRUE(op);
+    // Enough registrations to make a growing list move its elements.
+    for (int i = 0; i < 64; ++i) SceneManager::RegisterScene("Extra" + std::to_string(i), 10 + i, [](Scene) {});
+    Frames(6);
+    ASSERT_TRUE(op->isDone);
+    EXPECT_TRUE(SceneManager::GetSceneByName("Queued").isLoaded());
+    EXPECT_GE(Index("q.Awake"), 0);
+}
+
 TEST_F(Lifecycle, InactiveObjectAwakesAtFirstActivation) {
     auto* go = GameObject::Create("g");
     go->SetActive(false);

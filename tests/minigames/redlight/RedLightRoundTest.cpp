@@ -150,4 +150,27 @@ TEST_F(RedLightRound, AReviveAfterALossLetsTheRoundGoOnToAWin) {
     EXPECT_GT(boss->waveCount, wave) << "the doll's schedule went on";
 }
 
+// Same seed, same input, same round: the state after 20 s of play (every gamer's place and fate, the doll's
+// wave) is the same in a second run from a fresh start.
+TEST_F(RedLightRound, ARoundReplaysExactlyFromTheSameSeed) {
+    auto play = [this] {
+        StartRound();
+        RunOnGreen([] { return false; }, 20);
+        uint64_t h = 1469598103934665603ull;
+        auto mix = [&h](double v) { h = (h ^ (uint64_t)(int64_t)(v * 1000)) * 1099511628211ull; };
+        for (auto* g : GameObject::FindObjectsOfType<BaseGamer>()) {
+            const Vector3 p = g->transform->position();
+            mix(p.x), mix(p.z), mix(g->isDead), mix(g->isVictory);
+        }
+        mix(boss->waveCount);
+        mix(GamerManager::TotalPlayer);
+        return h;
+    };
+    const uint64_t first = play();
+    TearDown();
+    SetUp();
+    driver = testing_support::RedLightDriver();
+    EXPECT_EQ(play(), first);
+}
+
 }  // namespace

@@ -48,6 +48,7 @@ void BossController::OnDisable() {
     EventDispatcherExtension::RemoveListener(EventID::OnBuffActive, {this, &BossController::OnBuffActiveHandle});
     GameStateManager::OnStateChanged -= {this, &BossController::OnGameStateChanged};
     if (headTf) Tweens::Kill(headTf.get());
+    Tweens::Kill(this);
 }
 
 void BossController::Init() {

@@ -35,7 +35,7 @@ namespace {
 
 constexpr float kHalfWidth = 10.0f;  // the field runs from x -10 to 10
 constexpr float kBackZ = -52.0f;     // the open back edge behind the start zone
-constexpr float kEndZ = 14.0f;       // the wall behind the doll
+constexpr float kEndZ = 24.0f;       // the wall behind the doll
 
 // Keeps the camera behind the user's runner, looking down the field along +z.
 class FollowCamera : public Behaviour {
@@ -159,7 +159,7 @@ BossController* BuildDoll(Transform* root) {
     GameObject* cone = GameObject::Create("ViewRange", head);
     cone->transform->SetLocalPosition(Vector3(0, 0.1f, 0.3f));
     cone->transform->SetLocalEulerAngles(Vector3(-86, 0, 0));
-    GameObject* beam = Shape(PrimitiveType::Cone, "Beam", cone->transform, Vector3(0, -28, 0), Vector3(16, 28, 3),
+    GameObject* beam = Shape(PrimitiveType::Cone, "Beam", cone->transform, Vector3(0, -38, 0), Vector3(16, 38, 3),
                              Color(1, 0.1f, 0.1f, 0.22f), false, true);
     beam->transform->SetLocalEulerAngles(Vector3(180, 0, 0));
     cone->SetActive(false);
@@ -190,10 +190,10 @@ void BuildGuards(Transform* root, BossController* boss) {
     const Spot spots[] = {
         {"Guard_Square", Vector3(-3.5f, 0, RedLightScene::DollZ - 1), 180},
         {"Guard_Triangle", Vector3(3.5f, 0, RedLightScene::DollZ - 1), 180},
-        {"Guard_Circle", Vector3(-kHalfWidth + 1.2f, 0, -10), 90},
-        {"Guard_Circle", Vector3(kHalfWidth - 1.2f, 0, -10), -90},
-        {"Guard_Triangle", Vector3(-kHalfWidth + 1.2f, 0, -20), 90},
-        {"Guard_Triangle", Vector3(kHalfWidth - 1.2f, 0, -20), -90},
+        {"Guard_Circle", Vector3(-kHalfWidth + 1.2f, 0, 0), 90},
+        {"Guard_Circle", Vector3(kHalfWidth - 1.2f, 0, 0), -90},
+        {"Guard_Triangle", Vector3(-kHalfWidth + 1.2f, 0, -14), 90},
+        {"Guard_Triangle", Vector3(kHalfWidth - 1.2f, 0, -14), -90},
     };
     GameObject* guards = GameObject::Create("Guards", root);
     for (const Spot& s : spots)

@@ -9,8 +9,8 @@ struct RedLightScene {
     static constexpr const char* SceneName = "3_Battle_RedGreen";
     // The field's landmarks along z (the crowd runs to +z).
     static constexpr float StartZ = -32.0f;   // front edge of the start zone (z in [-48, -32))
-    static constexpr float FinishZ = -6.0f;   // the finish line
-    static constexpr float DollZ = 8.0f;
+    static constexpr float FinishZ = 4.0f;    // the finish line: several green phases away at a run
+    static constexpr float DollZ = 18.0f;
     static void Build(engine::Scene scene);
     static void Register(int buildIndex);  // once
 };

@@ -32,11 +32,11 @@ enum class ShadowQuality { Disable, HardOnly, All };  // All: hard and soft (fil
 
 // Render settings of the quality levels. The renderer reads the fields every frame; SetQualityLevel applies a row
 // (the fields start as level 2).
-//   level     render scale  shadows   anti-aliasing
-//   0 Low     0.7           none      off
-//   1 Normal  0.8           hard      off
-//   2 High    0.9           soft      off
-//   3 Ultra   1.0           soft      on (4x MSAA)
+//   level     render scale  shadows   anti-aliasing      shadow map redrawn while casters move
+//   0 Low     0.7           none      off                -
+//   1 Normal  0.8           hard      off                every 2nd frame
+//   2 High    0.9           soft      off                every 2nd frame
+//   3 Ultra   1.0           soft      on (4x MSAA)       every frame
 struct QualitySettings {
     static inline int vSyncCount = 0;
     static inline float resolutionScalingFixedDPIFactor = 0.9f;  // 3D render size / window size, 0.25..1
@@ -44,6 +44,7 @@ struct QualitySettings {
     static inline int antiAliasing = 0;   // MSAA samples: 0 off, 2, 4, 8; 1 means on (4 samples)
     static inline float shadowDistance = 40.0f;  // world units from the camera that get shadows
     static inline int shadowResolution = 1024;   // shadow map size, texels
+    static inline int shadowUpdateInterval = 2;  // frames between shadow-map redraws while casters move, 1..8
 
     static int GetQualityLevel() { return level_; }
     static void SetQualityLevel(int level, bool applyExpensiveChanges = true);  // clamped to 0..3

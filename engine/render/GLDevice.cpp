@@ -552,7 +552,7 @@ private:
         glUseProgram(p.id);
         Matrix4x4 vp = v.proj * v.view;
         glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, vp.data());
-        glUniformMatrix4fv(p.lightVP, 1, GL_FALSE, v.lightViewProj.data());
+        glUniformMatrix4fv(p.lightVP, 1, GL_FALSE, (v.shadowMode > 0 ? shadowVP_ : v.lightViewProj).data());
         Vector3 toLight = v.lightOn ? -v.lightDirection : Vector3(0, 1, 0);
         glUniform3f(p.lightDir, toLight.x, toLight.y, toLight.z);
         Color lc = v.lightOn ? v.lightColor : Color(0, 0, 0, 1);
@@ -692,16 +692,27 @@ private:
             shadowRes_ = res;
             shadowKey_ = 0;
         }
-        // Ortho scale gives the texel size: 2 / m00 is the width of the light's view.
-        float width = 2.0f / Mathf::Max(1e-6f, std::fabs(v.lightViewProj.m[0][0]) + std::fabs(v.lightViewProj.m[1][0]) +
-                                                   std::fabs(v.lightViewProj.m[2][0]));
-        shadowDepthRange_ = 2.0f / Mathf::Max(1e-6f, std::sqrt(v.lightViewProj.m[0][2] * v.lightViewProj.m[0][2] +
-                                                               v.lightViewProj.m[1][2] * v.lightViewProj.m[1][2] +
-                                                               v.lightViewProj.m[2][2] * v.lightViewProj.m[2][2]));
-        // While the light and every caster stand still the map from before still holds.
+        // While the light and every caster stand still the map from before still holds; while they move it is
+        // redrawn every `shadowInterval` frames of the same view, and read through the light view it was drawn with.
         uint64_t key = ShadowKey(v);
-        if (key == shadowKey_) return width / res;
-        shadowKey_ = key;
+        bool recent = shadowView_ == v.viewId && v.frame >= shadowFrame_ &&
+                      v.frame - shadowFrame_ < Mathf::Max(1, v.shadowInterval);
+        if (key != shadowKey_ && !recent) {
+            DrawShadowMap(v, res);
+            shadowKey_ = key;
+            shadowVP_ = v.lightViewProj;
+            shadowFrame_ = v.frame;
+            shadowView_ = v.viewId;
+        }
+        const Matrix4x4& m = shadowVP_;
+        // Ortho scale gives the texel size: 2 / m00 is the width of the light's view.
+        float width = 2.0f / Mathf::Max(1e-6f, std::fabs(m.m[0][0]) + std::fabs(m.m[1][0]) + std::fabs(m.m[2][0]));
+        shadowDepthRange_ = 2.0f / Mathf::Max(1e-6f, std::sqrt(m.m[0][2] * m.m[0][2] + m.m[1][2] * m.m[1][2] +
+                                                               m.m[2][2] * m.m[2][2]));
+        return width / res;
+    }
+
+    void DrawShadowMap(const ViewState& v, int res) {
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glViewport(0, 0, res, res);
         glDisable(GL_SCISSOR_TEST);
@@ -723,7 +734,6 @@ private:
             ++drawCalls;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
-        return width / res;
     }
 
     // FNV-1a over what the shadow map is made of: the light's view, each caster's mesh, version, cull and matrix.
@@ -758,6 +768,8 @@ private:
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowRes_ = 0;
     uint64_t shadowKey_ = 0;
+    Matrix4x4 shadowVP_ = Matrix4x4::identity();
+    int shadowFrame_ = -1000, shadowView_ = 0;
     float shadowDepthRange_ = 1;
     float shadowUniform_[4] = {0, 0, 0, 0};
     std::unordered_map<const void*, GpuMesh> meshes_;

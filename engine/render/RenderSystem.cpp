@@ -292,6 +292,7 @@ void QualitySettings::SetQualityLevel(int level, bool) {
     resolutionScalingFixedDPIFactor = scale[level];
     shadows = sh[level];
     antiAliasing = level == 3 ? 1 : 0;
+    shadowUpdateInterval = level == 1 || level == 2 ? 2 : 1;
 }
 const char* const* QualitySettings::names() {
     static const char* const n[] = {"Low", "Normal", "High", "Ultra"};
@@ -376,8 +377,28 @@ int render_internal::GatherLocalLights(const Camera& cam, LocalLight* out, int m
 
 namespace {
 
-// An orthographic light view around the part of the camera's frustum that gets shadows.
-Matrix4x4 FitShadow(const Camera& cam, Vector3 lightDir, int resolution) {
+// The light's orthographic view: a box in light space (x, y across the light, z along it) around the part of
+// the camera's frustum that gets shadows, first as its bounding sphere, then tightened to where casters are.
+struct ShadowBox {
+    Quaternion rot;
+    Vector3 centre;  // light space
+    float halfX = 0, halfY = 0, radius = 0;
+
+    Matrix4x4 Matrix() const {
+        float back = radius + 60.0f;  // casters behind the slice still throw shadows into it
+        Vector3 eye = rot * Vector3(centre.x, centre.y, centre.z - back);
+        Matrix4x4 view = Matrix4x4::TRS(eye, rot, Vector3::one()).inverse();
+        return Matrix4x4::Ortho(-halfX, halfX, -halfY, halfY, 0.0f, back + radius) * view;
+    }
+    // Snaps the centre to whole texels so edges do not crawl as the camera moves.
+    void Snap(int resolution) {
+        float tx = 2 * halfX / Mathf::Max(1, resolution), ty = 2 * halfY / Mathf::Max(1, resolution);
+        centre.x = std::floor(centre.x / tx) * tx;
+        centre.y = std::floor(centre.y / ty) * ty;
+    }
+};
+
+ShadowBox FitShadow(const Camera& cam, Vector3 lightDir, int resolution) {
     float n = cam.nearClipPlane, f = Mathf::Min(cam.farClipPlane, QualitySettings::shadowDistance);
     // Bounding sphere of the frustum slice: stable under camera rotation.
     Vector3 corners[8];
@@ -390,23 +411,35 @@ Matrix4x4 FitShadow(const Camera& cam, Vector3 lightDir, int resolution) {
     centre /= 8;
     float radius = 0;
     for (auto& c : corners) radius = Mathf::Max(radius, Vector3::Distance(c, centre));
-    radius = std::ceil(radius);
-    Quaternion rot =
-        Quaternion::LookRotation(lightDir, std::fabs(lightDir.y) > 0.99f ? Vector3::forward() : Vector3::up());
-    // Snap the centre to whole texels in light space so edges do not crawl as the camera moves.
-    float texel = 2 * radius / Mathf::Max(1, resolution);
-    Vector3 ls = Quaternion::Inverse(rot) * centre;
-    ls.x = std::floor(ls.x / texel) * texel;
-    ls.y = std::floor(ls.y / texel) * texel;
-    centre = rot * ls;
-    float back = radius + 60.0f;  // casters behind the slice still throw shadows into it
-    Matrix4x4 view = Matrix4x4::TRS(centre - lightDir * back, rot, Vector3::one()).inverse();
-    Matrix4x4 proj = Matrix4x4::Ortho(-radius, radius, -radius, radius, 0.0f, back + radius);
-    return proj * view;
+    ShadowBox box;
+    box.radius = box.halfX = box.halfY = std::ceil(radius);
+    box.rot = Quaternion::LookRotation(lightDir, std::fabs(lightDir.y) > 0.99f ? Vector3::forward() : Vector3::up());
+    box.centre = Quaternion::Inverse(box.rot) * centre;
+    box.Snap(resolution);
+    return box;
 }
+
+// Shadows fall only inside the casters' own light-space extent: the box shrinks to it (in whole metres, so the
+// texel size changes seldom), which sharpens shadows where the round's area is small in the view.
+void TightenShadow(ShadowBox& box, Vector2 lo, Vector2 hi, int resolution) {
+    lo = Vector2::Max(lo, Vector2(box.centre.x - box.halfX, box.centre.y - box.halfY));
+    hi = Vector2::Min(hi, Vector2(box.centre.x + box.halfX, box.centre.y + box.halfY));
+    if (lo.x >= hi.x || lo.y >= hi.y) return;
+    float hx = Mathf::Min(box.halfX, Mathf::Max(2.0f, std::ceil((hi.x - lo.x) * 0.5f + 0.5f)));
+    float hy = Mathf::Min(box.halfY, Mathf::Max(2.0f, std::ceil((hi.y - lo.y) * 0.5f + 0.5f)));
+    box.halfX = hx;
+    box.halfY = hy;
+    box.centre.x = (lo.x + hi.x) * 0.5f;
+    box.centre.y = (lo.y + hi.y) * 0.5f;
+    box.Snap(resolution);
+}
+
+ShadowBox g_shadowBox;  // the view being built
 
 void BuildView(const Camera& cam, ViewState& v) {
     v.view = cam.worldToCameraMatrix();
+    v.viewId = cam.GetInstanceID();
+    v.frame = Time::frameCount;
     v.proj = cam.projectionMatrix();
     v.cameraPosition = cam.transform->position();
     v.pixelRect = cam.pixelRect();
@@ -431,7 +464,11 @@ void BuildView(const Camera& cam, ViewState& v) {
         v.shadowStrength = light->shadowStrength;
         v.shadowBias = light->shadowBias;
         v.shadowResolution = Mathf::Clamp(QualitySettings::shadowResolution, 256, 4096);
-        if (mode) v.lightViewProj = FitShadow(cam, v.lightDirection, v.shadowResolution);
+        v.shadowInterval = Mathf::Clamp(QualitySettings::shadowUpdateInterval, 1, 8);
+        if (mode) {
+            g_shadowBox = FitShadow(cam, v.lightDirection, v.shadowResolution);
+            v.lightViewProj = g_shadowBox.Matrix();
+        }
     }
     v.ambientSky = Linear(RenderSettings::ambientSkyColor) * RenderSettings::ambientIntensity;
     v.ambientGround = Linear(RenderSettings::ambientGroundColor) * RenderSettings::ambientIntensity;
@@ -442,7 +479,7 @@ void BuildView(const Camera& cam, ViewState& v) {
     v.fogDensity = Mathf::Clamp01(RenderSettings::fogDensity);
 }
 
-void CollectDraws(const Camera& cam, const ViewState& v, FrameLists& lists) {
+void CollectDraws(const Camera& cam, ViewState& v, FrameLists& lists) {
     lists.opaque.clear();
     lists.transparent.clear();
     lists.casters.clear();
@@ -451,6 +488,9 @@ void CollectDraws(const Camera& cam, const ViewState& v, FrameLists& lists) {
     Light* light = Light::main();
     int shadowMask = light ? light->cullingMask : 0;
     Vector3 fwd = cam.transform->forward(), eye = v.cameraPosition;
+    Quaternion toLight = Quaternion::Inverse(g_shadowBox.rot);
+    const Vector3 lightRows[2] = {g_shadowBox.rot * Vector3::right(), g_shadowBox.rot * Vector3::up()};  // in world
+    Vector2 casterLo(1e30f, 1e30f), casterHi(-1e30f, -1e30f);
     // With nothing to draw to, only visibility is kept: no skinning, no shadow casters, no lists.
     const bool drawing = !device().IsNull();
     for (Renderer* r : ActiveRenderers()) {
@@ -470,8 +510,15 @@ void CollectDraws(const Camera& cam, const ViewState& v, FrameLists& lists) {
         const Mesh* mesh = r->DrawMesh();
         const Material& mat = r->effectiveMaterial();
         Matrix4x4 model = r->DrawMatrix();
-        if (casts && mat.castShadows && mat.blendMode == BlendMode::Opaque && shadowFrustum.Visible(b))
+        if (casts && mat.castShadows && mat.blendMode == BlendMode::Opaque && shadowFrustum.Visible(b)) {
             lists.casters.push_back({mesh, &mat, model, 0, 0, false});
+            // The caster's box across the light.
+            Vector3 c = toLight * b.center, e = b.extents;
+            float ex = std::fabs(lightRows[0].x) * e.x + std::fabs(lightRows[0].y) * e.y + std::fabs(lightRows[0].z) * e.z;
+            float ey = std::fabs(lightRows[1].x) * e.x + std::fabs(lightRows[1].y) * e.y + std::fabs(lightRows[1].z) * e.z;
+            casterLo = Vector2::Min(casterLo, Vector2(c.x - ex, c.y - ey));
+            casterHi = Vector2::Max(casterHi, Vector2(c.x + ex, c.y + ey));
+        }
         if (!inCamera || r->shadowCastingMode == ShadowCastingMode::ShadowsOnly || !frustum.Visible(b)) continue;
         r->visibleFrame_ = Time::frameCount;
         DrawCall d{mesh,
@@ -481,6 +528,10 @@ void CollectDraws(const Camera& cam, const ViewState& v, FrameLists& lists) {
                    r->sortingOrder,
                    r->receiveShadows && mat.receiveShadows};
         (mat.blendMode == BlendMode::Transparent ? lists.transparent : lists.opaque).push_back(d);
+    }
+    if (!lists.casters.empty()) {
+        TightenShadow(g_shadowBox, casterLo, casterHi, v.shadowResolution);
+        v.lightViewProj = g_shadowBox.Matrix();
     }
     // Casters by mesh and cull mode, opaque by queue, material, mesh: runs of one mesh draw as one instanced call.
     // Transparent: sorting order, then back to front.

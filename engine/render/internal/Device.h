@@ -56,6 +56,8 @@ struct ViewState {
     Matrix4x4 lightViewProj;
     float shadowStrength, shadowBias;
     int shadowResolution;
+    int shadowInterval;  // frames between redraws of the shadow map while casters move (1: every frame)
+    int viewId, frame;   // the camera drawing and the frame count
 };
 
 // Screen-space 2D geometry: pixels from the bottom-left, premultiplied nothing: straight alpha.

@@ -96,6 +96,21 @@ TEST_F(RenderPixelTest, LitCubeAndItsShadowAtHighQualityOnly) {
     EXPECT_LT(Luma(floorShadow), Luma(floorLit) * 0.8f) << floorShadow.ToString() << " vs " << floorLit.ToString();
     EXPECT_GT(RenderPipeline::drawCalls(), 2);
 
+    // Nothing moved: the shadow map is kept (fewer draws) and the shadow stays. A moved caster's shadow follows
+    // within the level's redraw interval.
+    int drawsFresh = RenderPipeline::drawCalls();
+    auto kept = Shot("render_kept.png");
+    ASSERT_TRUE(kept);
+    EXPECT_LT(RenderPipeline::drawCalls(), drawsFresh);
+    EXPECT_LT(Luma(At(*kept, shadowed)), Luma(At(*kept, lit)) * 0.8f);
+    cube->transform->SetPosition({0, 0.5f, -2.6f});  // now its shadow falls where the floor was lit
+    for (int i = 0; i < QualitySettings::shadowUpdateInterval; ++i) Engine::Frame();
+    auto moved = Shot("render_moved.png");
+    ASSERT_TRUE(moved);
+    EXPECT_LT(Luma(At(*moved, lit)), Luma(floorLit) * 0.8f) << At(*moved, lit).ToString();
+    EXPECT_NEAR(Luma(At(*moved, shadowed)), Luma(floorLit), 0.06f) << At(*moved, shadowed).ToString();
+    cube->transform->SetPosition({0, 0.5f, 0});
+
     QualitySettings::SetQualityLevel(0);
     auto low = Shot("render_low.png");
     ASSERT_TRUE(low);

@@ -32,18 +32,19 @@ TEST_F(RenderSupportTest, QualityLevelsApplyTheirRows) {
         int level;
         float scale;
         ShadowQuality shadows;
-        int aa;
-    } rows[] = {{0, 0.7f, ShadowQuality::Disable, 0},
-                {1, 0.8f, ShadowQuality::HardOnly, 0},
-                {2, 0.9f, ShadowQuality::All, 0},
-                {3, 1.0f, ShadowQuality::All, 1},
-                {7, 1.0f, ShadowQuality::All, 1}};
+        int aa, shadowInterval;
+    } rows[] = {{0, 0.7f, ShadowQuality::Disable, 0, 1},
+                {1, 0.8f, ShadowQuality::HardOnly, 0, 2},
+                {2, 0.9f, ShadowQuality::All, 0, 2},
+                {3, 1.0f, ShadowQuality::All, 1, 1},
+                {7, 1.0f, ShadowQuality::All, 1, 1}};
     for (auto& r : rows) {
         QualitySettings::SetQualityLevel(r.level);
         EXPECT_EQ(QualitySettings::GetQualityLevel(), std::min(r.level, 3));
         EXPECT_FLOAT_EQ(QualitySettings::resolutionScalingFixedDPIFactor, r.scale);
         EXPECT_EQ(QualitySettings::shadows, r.shadows);
         EXPECT_EQ(QualitySettings::antiAliasing, r.aa);
+        EXPECT_EQ(QualitySettings::shadowUpdateInterval, r.shadowInterval);
     }
     EXPECT_STREQ(QualitySettings::names()[3], "Ultra");
     QualitySettings::SetQualityLevel(2);

@@ -4,6 +4,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "foundation/EventDispatcher.h"
 #include "gameplay/BaseGamer.h"
+#include "gameplay/TriggerZone.h"
 #include "tests/gameplay/GameplayFixture.h"
 
 using namespace engine;
@@ -103,17 +104,60 @@ TEST_F(Gamers, ADeathOfAnotherCauseCancelsThePendingDelayedDeath) {
     EXPECT_EQ(bus.Count(EventID::OnDeath), 1);
 }
 
-TEST_F(Gamers, AVictoryCancelsThePendingDeathAndLaterDeathsAreIgnored) {
+TEST_F(Gamers, AVictoryStandsAndLaterDeathsAreIgnored) {
     BusWatcher bus({EventID::OnDeath});
-    EventDispatcherExtension::PostEvent(EventID::OnAttack, Attack(gamer->gameObject, 0.5f));
-    Frames(5);
     EventDispatcherExtension::PostEvent(EventID::OnSafeZoneEnter, gamer->gameObject);
     EventDispatcherExtension::PostEvent(EventID::OnSafeZoneEnter, gamer->gameObject);  // entered once
-    Seconds(1.0f);
-    EXPECT_EQ(bus.Count(EventID::OnDeath), 0);
+    EXPECT_TRUE(gamer->isVictory);
     gamer->Die(nullptr);
     EXPECT_EQ(bus.Count(EventID::OnDeath), 0);
     EXPECT_FALSE(gamer->isDead);
+}
+
+// The gamer's body is carried into a real safe-zone trigger after what happened to it.
+TEST_F(Gamers, ABodyEnteringTheSafeZoneWinsOnlyForALivingGamer) {
+    enum class Before { Nothing, Killed, Attacked };
+    struct Case {
+        const char* name;
+        Before before;
+        bool wins;
+        int deaths;  // OnDeath posts by the end
+    };
+    const Case cases[] = {
+        {"alive", Before::Nothing, true, 0},
+        {"dead", Before::Killed, false, 1},
+        {"dying: its death still comes", Before::Attacked, false, 1},
+    };
+    GameObject* zone = GameObject::Create("Safe");
+    zone->transform->SetPosition(Vector3(0, 0, 20));
+    BoxCollider* box = zone->AddComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->size = Vector3(4, 4, 4);
+    zone->AddComponent<SafeZone>();
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BaseGamer* g = MakeGamer("Gamer" + std::to_string(i), 0.5f);
+        g->transform->SetPosition(Vector3(10.0f + 3 * i++, 0, 0));
+        Frames(2);
+        BusWatcher bus({EventID::OnDeath, EventID::OnSafeZoneEnter});
+        if (c.before == Before::Killed) g->Die(nullptr);
+        if (c.before == Before::Attacked)
+            EventDispatcherExtension::PostEvent(EventID::OnAttack, Attack(g->gameObject, 0.5f));
+        g->transform->SetPosition(Vector3(0, 0, 20));
+        Frames(3);
+        ASSERT_GE(bus.Count(EventID::OnSafeZoneEnter), 1) << "the zone saw the body";
+        EXPECT_EQ(g->isVictory, c.wins);
+        EXPECT_EQ(g->CurrentState() == g->victoryState.get(), c.wins);
+        g->transform->SetPosition(Vector3(0, 0, -20));
+        Frames(3);
+        g->transform->SetPosition(Vector3(0, 0, 20));  // a second entry changes nothing
+        Seconds(1.0f);
+        EXPECT_EQ(g->isVictory, c.wins);
+        EXPECT_EQ(bus.Count(EventID::OnDeath), c.deaths);
+        EXPECT_EQ(g->isDead, c.deaths == 1);
+        g->gameObject->SetActive(false);
+    }
 }
 
 TEST_F(Gamers, DeactivatingCancelsThePendingDeath) {

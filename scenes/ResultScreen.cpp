@@ -318,11 +318,11 @@ GameObject* BuildResultScreen(GameObject* uiRoot) {
 
     RectTransform* screen = Stretch("UIGameOver", canvasGo->transform);
     RectTransform* frame = Stretch("Frame", screen->transform);
-    Image* dim = frame->gameObject->AddComponent<Image>();
-    dim->SetColor(Color(1, 1, 1, 0.9f));
+    // Opaque: the round's clock, buff buttons and stick (lower canvases) must not show through the panels.
+    frame->gameObject->AddComponent<Image>();
     auto* dg = frame->gameObject->AddComponent<Gradient>();
     dg->from = Color::FromBytes(20, 12, 40);
-    dg->to = Color::FromBytes(70, 28, 104, 220);
+    dg->to = Color::FromBytes(70, 28, 104);
     frame->gameObject->AddComponent<CanvasGroup>();
     auto* anim = frame->gameObject->AddComponent<UIAnimation>();
     anim->animationIn = UIAnimation::Type::FadeIn;

@@ -150,8 +150,9 @@ void BuildPopupMes(Transform* canvas) {
     ts->effectColor = {0, 0, 0, 0.3f};
     ts->effectDistance = {0, -5};
 
-    // Picture and message share the body: without a picture the message takes all of it.
-    RectTransform* body = Node("Body", P, {0.5f, 0.5f}, {0, 40}, {size.x - 120, 600});
+    // Picture and message share the body between the header and the buttons, with a margin to each; without a
+    // picture the message takes all of it.
+    RectTransform* body = Node("Body", P, {0.5f, 0.5f}, {0, 12}, {size.x - 120, 540});
     auto* col = body->gameObject->AddComponent<VerticalLayoutGroup>();
     col->spacing = 30;
     col->childAlignment = TextAnchor::MiddleCenter;
@@ -159,12 +160,12 @@ void BuildPopupMes(Transform* canvas) {
     col->childControlHeight = true;
     col->childForceExpandWidth = true;
     col->childForceExpandHeight = false;
-    RectTransform* pic = Node("Image", body->transform, {0.5f, 0.5f}, {0, 0}, {320, 320});
+    RectTransform* pic = Node("Image", body->transform, {0.5f, 0.5f}, {0, 0}, {300, 300});
     popup->image = pic->gameObject->AddComponent<Image>();
     popup->image->preserveAspect = true;
     popup->image->raycastTarget = false;
     auto* pe = pic->gameObject->AddComponent<LayoutElement>();
-    pe->preferredHeight = 320;
+    pe->preferredHeight = 300;
     pe->flexibleHeight = 0;
     RectTransform* mes = Node("Message", body->transform, {0.5f, 0.5f}, {0, 0}, {size.x - 120, 250});
     popup->message = mes->gameObject->AddComponent<Text>();

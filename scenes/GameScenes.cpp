@@ -22,6 +22,7 @@
 #include "scenes/MenuScreen.h"
 #include "scenes/RedLightScene.h"
 #include "scenes/ResultScreen.h"
+#include "scenes/SplashScreen.h"
 #include "scenes/TestArena.h"
 #include "scenes/UIScreens.h"
 #include "services/AdsManager.h"
@@ -65,8 +66,7 @@ void BuildMain(Scene) {
     BuildMenuScreen(ui);
     BuildUIScreens(ui);
     BuildResultScreen(ui);
-    GameObject* splash = GameObject::Create("SplashScreen", ui->transform);
-    splash->SetActive(false);
+    GameObject* splash = BuildSplashScreen(ui);
     GameObject* upgrade = GameObject::Create("UpgradeScreen", ui->transform);
     upgrade->SetActive(false);
 

@@ -4,10 +4,12 @@
 
 #include "core/DataManager.h"
 #include "core/GameStateManager.h"
+#include "core/GameUIManager.h"
 #include "core/SceneHelper.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
+#include "engine/ui/Text.h"
 #include "scenes/Content.h"
 #include "services/AdsManager.h"
 #include "support/game/GameFixture.h"
@@ -45,6 +47,39 @@ TEST_F(Startup, FreshInstallPlaysRedLightFirstAndReachesInit) {
     for (const char* name : {"user_new", "dofetchremotedata_success", "new_user_success", "start_session", "loadgame",
                              "loadgame_3_battle_redgreen", "init_3_battle_redgreen"})
         EXPECT_NE(std::find(ev.begin(), ev.end(), name), ev.end()) << name;
+}
+
+TEST_F(Startup, TheSplashShowsTheTitleThroughStartUpAndIsGoneForTheRoundAndTheMenu) {
+    for (bool firstGame : {true, false}) {
+        SCOPED_TRACE(firstGame ? "the round" : "the menu");
+        if (firstGame) {
+            Launch();
+        } else {
+            Returning(0);
+        }
+        GameObject* splash = nullptr;
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                if (GameUIManager* flow = GameUIManager::instance()) splash = flow->splashScreen.get();
+                return splash != nullptr;
+            },
+            1));
+        if (firstGame) {
+            EXPECT_TRUE(splash->activeInHierarchy()) << "shown while starting";
+            bool titled = false;
+            for (Text* t : splash->GetComponentsInChildren<Text>()) titled |= t->text() == "ELIMINATION";
+            EXPECT_TRUE(titled);
+        }
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                return firstGame ? GameStateManager::CurrentState() == GameState::Init
+                                 : UIMainScreen::Status() == UIAnimStatus::IsShow;
+            },
+            15));
+        EXPECT_FALSE(splash->activeInHierarchy());
+        TearDown();
+        SetUp();
+    }
 }
 
 struct ComeBackCase {

@@ -2,6 +2,7 @@
 
 #include <stb/stb_truetype.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <unordered_map>
@@ -35,6 +36,32 @@ struct FontAtlas::Impl {
     std::unordered_map<uint64_t, GlyphInfo> glyphs;  // (bucket << 32) | codepoint
     int penX = kPad, penY = kPad, rowH = 0;
     Texture2D* atlas = nullptr;
+    // Glyphs placed in the atlas but not rasterised yet: bitmaps are only made when a device uploads the atlas,
+    // so layout and bounds without drawing (headless) cost no atlas memory.
+    struct Pending {
+        Face* face;
+        int index, x, yTop, w, h;
+        float scale;
+    };
+    std::vector<Pending> pending;
+
+    void Rasterise() {
+        if (pending.empty()) return;
+        if (atlas->width() != kAtlasSize) atlas->Resize(kAtlasSize, kAtlasSize);
+        auto& texels = atlas->EditPixels32();
+        std::vector<uint8_t> bmp;
+        for (const Pending& p : pending) {
+            bmp.assign((size_t)p.w * p.h, 0);
+            stbtt_MakeGlyphBitmap(&p.face->info, bmp.data(), p.w, p.h, p.w, p.scale, p.scale, p.index);
+            // Atlas rows are bottom-up; the bitmap is top-down.
+            for (int yy = 0; yy < p.h; ++yy) {
+                int ay = kAtlasSize - 1 - (p.yTop + yy);
+                std::copy_n(&bmp[(size_t)yy * p.w], p.w, &texels[(size_t)ay * kAtlasSize + p.x]);
+            }
+        }
+        pending.clear();
+        atlas->Apply();
+    }
 
     bool Load(Face& f) {
         if (f.loaded || f.failed) return f.loaded;
@@ -85,13 +112,17 @@ FontAtlas* FontAtlas::Default(bool bold) {
 
 FontAtlas::FontAtlas(std::vector<std::string> files) : impl_(std::make_unique<Impl>()) {
     for (auto& f : files) impl_->faces.push_back(Impl::Face{f});
-    atlas_ = std::make_shared<Texture2D>(kAtlasSize, kAtlasSize, Color(1, 1, 1, 0));
+    // Empty until a device first uploads it with glyphs pending.
+    atlas_ = Texture2D::Coverage(0, 0);
     atlas_->name = "Glyph Atlas";
     atlas_->wrapMode = TextureWrapMode::Clamp;
     impl_->atlas = atlas_.get();
+    atlas_->beforeUpload = [impl = impl_.get()] { impl->Rasterise(); };
 }
 
-FontAtlas::~FontAtlas() = default;
+FontAtlas::~FontAtlas() {
+    atlas_->beforeUpload = nullptr;  // materials may keep the texture longer
+}
 
 bool FontAtlas::valid() const { return impl_->Primary() != nullptr; }
 
@@ -156,24 +187,15 @@ const GlyphInfo& FontAtlas::Glyph(uint32_t cp, float px) {
                 impl_->rowH = 0;
             }
             if (impl_->penY + h + kPad > kAtlasSize) {
-                // Full: start over; glyphs already handed out this frame still point at valid (reused) texels.
+                // Full: start over; glyphs handed out before point at reused texels until their text is rebuilt.
                 Log::Warning("Glyph atlas full: cleared", "[FontAtlas]");
                 impl_->glyphs.clear();
+                impl_->pending.clear();
                 impl_->penX = impl_->penY = kPad;
                 impl_->rowH = 0;
             }
-            static thread_local std::vector<uint8_t> bmp;
-            bmp.assign((size_t)w * h, 0);
-            stbtt_MakeGlyphBitmap(&face->info, bmp.data(), w, h, w, s, s, index);
-            // Atlas rows are bottom-up; the bitmap is top-down.
-            auto& px32 = atlas_->EditPixels32();
             int ax = impl_->penX, ayTop = impl_->penY;
-            for (int yy = 0; yy < h; ++yy)
-                for (int xx = 0; xx < w; ++xx) {
-                    int ay = kAtlasSize - 1 - (ayTop + yy);
-                    px32[((size_t)ay * kAtlasSize + ax + xx) * 4 + 3] = bmp[(size_t)yy * w + xx];
-                }
-            atlas_->Apply();
+            impl_->pending.push_back({face, index, ax, ayTop, w, h, s});
             float u0 = (float)ax / kAtlasSize, u1 = (float)(ax + w) / kAtlasSize;
             float v1 = (float)(kAtlasSize - ayTop) / kAtlasSize, v0 = (float)(kAtlasSize - ayTop - h) / kAtlasSize;
             g.uv = Rect(u0, v0, u1 - u0, v1 - v0);

@@ -36,12 +36,13 @@ public:
     float Ascent(float pixelSize) const;
     float Descent(float pixelSize) const;
     float LineHeight(float pixelSize) const;
-    // A glyph at a pixel size (rasterised into the atlas on first use).
+    // A glyph at a pixel size (placed in the atlas on first use; rasterised when a device uploads the atlas).
     const GlyphInfo& Glyph(uint32_t codepoint, float pixelSize);
     float Kerning(uint32_t a, uint32_t b, float pixelSize) const;
     // Width of a single line (no wrapping; a '\n' ends the measure).
     float MeasureWidth(const std::string& utf8, float pixelSize);
-    // The atlas: white RGB, coverage in alpha, shared by every size and face of this font.
+    // The atlas: white with coverage in alpha (one byte per texel), shared by every size and face of this font;
+    // 0 x 0 until a glyph is first uploaded.
     const std::shared_ptr<Texture2D>& atlas() const { return atlas_; }
     bool valid() const;
 

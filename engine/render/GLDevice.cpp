@@ -521,14 +521,23 @@ private:
         } else {
             const Texture2D* t2 = dynamic_cast<const Texture2D*>(t);
             if (!t2) t2 = Texture2D::whiteTexture().get();
+            if (t2->beforeUpload) t2->beforeUpload();
             GpuTexture& g = textures_[t2];
             raw = &g.raw;
             if (!g.tex || g.version != t2->version()) {
                 if (!g.tex) glGenTextures(1, &g.tex);
                 glBindTexture(GL_TEXTURE_2D, g.tex);
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, t2->width(), t2->height(), 0, GL_RGBA,
-                             GL_UNSIGNED_BYTE, t2->pixels32().data());
+                if (t2->coverageOnly()) {
+                    // One byte per texel, sampled as white with that alpha (alpha is linear in sRGB8_ALPHA8 too).
+                    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t2->width(), t2->height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                                 t2->pixels32().data());
+                    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+                    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+                } else {
+                    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, t2->width(), t2->height(), 0, GL_RGBA,
+                                 GL_UNSIGNED_BYTE, t2->pixels32().data());
+                }
                 bool point = t2->filterMode == FilterMode::Point;
                 glGenerateMipmap(GL_TEXTURE_2D);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);

@@ -24,8 +24,15 @@ Texture2D::Texture2D(int w, int h, Color fill) {
 void Texture2D::Resize(int w, int h) {
     width_ = w > 0 ? w : 0;
     height_ = h > 0 ? h : 0;
-    pixels_.assign((size_t)width_ * height_ * 4, 255);
+    pixels_.assign((size_t)width_ * height_ * (coverage_ ? 1 : 4), coverage_ ? 0 : 255);
     ++version_;
+}
+
+std::shared_ptr<Texture2D> Texture2D::Coverage(int w, int h) {
+    auto t = std::make_shared<Texture2D>();
+    t->coverage_ = true;
+    t->Resize(w, h);
+    return t;
 }
 
 static std::shared_ptr<Texture2D> FromStb(uint8_t* data, int w, int h, const std::string& what) {
@@ -65,12 +72,17 @@ Color Texture2D::GetPixel(int x, int y) const {
     if (width_ == 0 || height_ == 0) return Color::clear();
     x = Mathf::Clamp(x, 0, width_ - 1);
     y = Mathf::Clamp(y, 0, height_ - 1);
+    if (coverage_) return Color::FromBytes(255, 255, 255, pixels_[(size_t)y * width_ + x]);
     const uint8_t* p = &pixels_[((size_t)y * width_ + x) * 4];
     return Color::FromBytes(p[0], p[1], p[2], p[3]);
 }
 
 void Texture2D::SetPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    if (coverage_) {
+        pixels_[(size_t)y * width_ + x] = (uint8_t)Mathf::RoundToInt(Mathf::Clamp01(c.a) * 255);
+        return;
+    }
     uint8_t* p = &pixels_[((size_t)y * width_ + x) * 4];
     p[0] = (uint8_t)Mathf::RoundToInt(Mathf::Clamp01(c.r) * 255);
     p[1] = (uint8_t)Mathf::RoundToInt(Mathf::Clamp01(c.g) * 255);
@@ -83,6 +95,7 @@ void Texture2D::SetPixels32(const std::vector<uint8_t>& rgba, int w, int h) {
         Log::Error("SetPixels32: buffer smaller than the size", "[Texture]");
         return;
     }
+    coverage_ = false;
     width_ = w;
     height_ = h;
     pixels_.assign(rgba.begin(), rgba.begin() + (size_t)w * h * 4);
@@ -106,7 +119,12 @@ std::vector<uint8_t> EncodePNG(const std::vector<uint8_t>& rgbaBottomUp, int w, 
 }
 }  // namespace render_internal
 
-std::vector<uint8_t> Texture2D::EncodeToPNG() const { return render_internal::EncodePNG(pixels_, width_, height_); }
+std::vector<uint8_t> Texture2D::EncodeToPNG() const {
+    if (!coverage_) return render_internal::EncodePNG(pixels_, width_, height_);
+    std::vector<uint8_t> rgba(pixels_.size() * 4, 255);
+    for (size_t i = 0; i < pixels_.size(); ++i) rgba[i * 4 + 3] = pixels_[i];
+    return render_internal::EncodePNG(rgba, width_, height_);
+}
 
 RenderTexture::RenderTexture(int w, int h, int depthBits) : depthBits_(depthBits) {
     width_ = w > 0 ? w : 1;

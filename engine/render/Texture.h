@@ -1,6 +1,7 @@
 #pragma once
 // Textures: Texture2D (RGBA8 pixels from a PNG or from code) and RenderTexture (an off-screen camera target).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ public:
     static std::shared_ptr<Texture2D> LoadFromMemory(const uint8_t* data, size_t size);
     // A 1 x 1 white texture (the default of untextured materials).
     static const std::shared_ptr<Texture2D>& whiteTexture();
+    // White with a coverage (alpha) byte per texel, all clear: a quarter of the memory of RGBA8 (glyph atlases).
+    static std::shared_ptr<Texture2D> Coverage(int width, int height);
+    bool coverageOnly() const { return coverage_; }
 
     // Pixels are rows from the bottom up, like the original engine (row 0 is the bottom of the image).
     Color GetPixel(int x, int y) const;  // clamped to the edges
@@ -43,6 +47,9 @@ public:
     void Resize(int width, int height);
     const std::vector<uint8_t>& pixels32() const { return pixels_; }
     std::vector<uint8_t>& EditPixels32() { return pixels_; }  // same layout; call Apply() after
+    // Coverage textures hold one byte (alpha) per texel in pixels32(), not four.
+    // Pixels made on demand: run by the device before it reads pixels32() (the glyph atlas rasterises here).
+    std::function<void()> beforeUpload;
     // Uploads pixel changes to the GPU before the next draw that uses the texture.
     void Apply() { ++version_; }
     // PNG of the pixels; empty on failure.
@@ -51,7 +58,8 @@ public:
     uint32_t version() const { return version_; }
 
 private:
-    std::vector<uint8_t> pixels_;  // RGBA8, bottom row first
+    std::vector<uint8_t> pixels_;  // RGBA8 (or coverage bytes), bottom row first
+    bool coverage_ = false;
     uint32_t version_ = 1;
 };
 

@@ -16,6 +16,7 @@
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
+#include "engine/render/TextMesh.h"
 
 using namespace engine;
 
@@ -194,6 +195,27 @@ TEST_F(RenderPixelTest, ARenderTextureShowsOnAMaterialAndPointLightsLight) {
     EXPECT_GT(nearLamp.r, 0.4f) << nearLamp.ToString();
     EXPECT_LT(nearLamp.g, nearLamp.r * 0.5f) << nearLamp.ToString();
     EXPECT_LT(Luma(farWall), 0.03f) << farWall.ToString();  // out of its range: dark
+}
+
+TEST_F(RenderPixelTest, TextDrawsInItsColourFromTheCoverageAtlas) {
+    if (!gpu_) GTEST_SKIP() << "no OpenGL 3.3 context can be made here (SDL offscreen/EGL unavailable)";
+    GameObject* camGo = GameObject::Create("Camera");
+    camGo->transform->SetPosition({0, 0, -5});
+    Camera* cam = camGo->AddComponent<Camera>();
+    cam->backgroundColor = Color(0, 0, 1, 1);
+    auto* text = GameObject::Create("Text")->AddComponent<TextMesh>();
+    text->text = "\u2588";  // a full block
+    text->characterSize = 2;
+    text->color = Color(1, 0, 0, 1);
+    Bounds b = text->bounds();
+    auto img = Shot("render_text.png");
+    ASSERT_TRUE(img);
+    Color inside = At(*img, cam->WorldToScreenPoint(b.center));
+    Color beside = At(*img, cam->WorldToScreenPoint(b.center + Vector3(b.extents.x * 2, 0, 0)));
+    EXPECT_GT(inside.r, 0.9f) << inside.ToString();  // the text's colour, fully covered
+    EXPECT_LT(inside.b, 0.1f) << inside.ToString();
+    EXPECT_GT(beside.b, 0.9f) << beside.ToString();  // clear coverage: the background
+    EXPECT_LT(beside.r, 0.1f) << beside.ToString();
 }
 
 }  // namespace

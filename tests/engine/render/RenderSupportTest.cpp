@@ -218,6 +218,30 @@ TEST(FontTest, TheFallbackChainCoversLatinAndHangul) {
     EXPECT_EQ(i, 3u);
 }
 
+TEST(FontTest, GlyphsAreRasterisedOnlyWhenTheAtlasIsUploaded) {
+    FontAtlas f({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
+    ASSERT_TRUE(f.valid()) << "DejaVu Sans is missing (fonts-dejavu-core)";
+    GlyphInfo block = f.Glyph(0x2588, 48);  // full block: covers its whole box
+    EXPECT_GT(f.MeasureWidth("Hello", 32), 50);
+    EXPECT_GT(block.size.x, 20);
+    EXPECT_EQ(f.atlas()->width(), 0) << "layout alone must not allocate the atlas";
+    ASSERT_TRUE(f.atlas()->beforeUpload);
+    f.atlas()->beforeUpload();
+    const Texture2D& atlas = *f.atlas();
+    ASSERT_EQ(atlas.width(), 2048);
+    EXPECT_TRUE(atlas.coverageOnly());
+    EXPECT_EQ(atlas.pixels32().size(), (size_t)2048 * 2048) << "one byte per texel";
+    Vector2 mid = block.uv.center() * 2048.0f;
+    EXPECT_EQ(atlas.GetPixel((int)mid.x, (int)mid.y), Color::white()) << "the bitmap lands where its uv points";
+    Vector2 off = Vector2(block.uv.xMax(), block.uv.center().y) * 2048.0f + Vector2(3, 0);
+    EXPECT_EQ(atlas.GetPixel((int)off.x, (int)off.y).a, 0) << "nothing beside it";
+    // Glyphs added later reach the same texture on the next upload.
+    GlyphInfo later = f.Glyph(0x2588, 96);
+    f.atlas()->beforeUpload();
+    mid = later.uv.center() * 2048.0f;
+    EXPECT_EQ(atlas.GetPixel((int)mid.x, (int)mid.y).a, 1);
+}
+
 TEST_F(RenderSupportTest, TextSpriteAndLineBuildTheirGeometry) {
     auto* text = GameObject::Create("T")->AddComponent<TextMesh>();
     text->text = "AB\nC";

@@ -62,7 +62,6 @@ void BaseGamer::Init() { Character::Init(); }
 void BaseGamer::Ready() {
     gameObject->layer = LayerMask::NameToLayer(normalLayer);
     isMoving = isDead = isVictory = false;
-    deathPending_ = false;
     if (rigid) {
         rigid->mass = idleMass;
         // A death left drag 1000 on the body: a revived gamer gets its movement back.
@@ -89,7 +88,6 @@ void BaseGamer::OnAttackHandle(const std::any& obj) {
     if (!msg || msg->victim.get() != gameObject) return;
     fsm->Clear();
     ShowMarkers(true);
-    deathPending_ = true;
     DelayCall(msg->delayToDeath, [this, msg] { Die(msg); });
 }
 
@@ -97,7 +95,6 @@ bool BaseGamer::DieBase() {
     if (isDead || isVictory) return false;
     // Whatever the cause, a pending delayed death is now moot.
     CancelDelayCall();
-    deathPending_ = false;
     if (rigid) {
         rigid->SetVelocity(Vector3::zero());
         rigid->drag = 1000;
@@ -127,8 +124,9 @@ void BaseGamer::Die(GameObject* attacker, float delayToDeath, bool forceDeath) {
 
 void BaseGamer::OnSafeZoneEnterHandle(const std::any& obj) {
     GameObject* who = std::any_cast<GameObject*>(obj);
-    // A body that enters dead or dying (pushed, sliding, carried) wins nothing: counts of winners depend on it.
-    if (who != gameObject || isVictory || isDead || IsDying()) return;
+    // A dead body pushed or carried into the zone wins nothing: counts of winners depend on it.
+    if (who != gameObject || isVictory || isDead) return;
+    // A victory cancels a pending death.
     CancelDelayCall();
     if (rigid) rigid->SetVelocity(Vector3::zero());
     isVictory = true;

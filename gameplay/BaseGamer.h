@@ -4,8 +4,8 @@
 //    also on a revive: layer, flags, mass, drag, markers, idle pose).
 //  - OnAttack naming it: its states stop, the look-target marker shows, and Die comes `delayToDeath` seconds
 //    after the last such attack.
-//  - OnSafeZoneEnter naming it: victory, unless it is dead, its death is pending or it has already won (a body
-//    sliding into the zone wins nothing); later attacks and deaths are ignored.
+//  - OnSafeZoneEnter naming it: victory, unless it is dead or has already won (a pending death is cancelled;
+//    later attacks and deaths are ignored).
 //  - Die: the first death only: body stopped (drag 1000), layer "DeadBody", crowd sound, hit effect, OnDeath.
 //    A dead gamer's further deaths post nothing, so counts of players left see each gamer die once.
 #include <any>
@@ -58,9 +58,4 @@ protected:
 
     void ShowMarkers(bool lookTarget);
     void HideMarkers();
-    // An accepted attack's death is still to come.
-    bool IsDying() const { return deathPending_ && delayCoroutine.IsRunning(); }
-
-private:
-    bool deathPending_ = false;
 };

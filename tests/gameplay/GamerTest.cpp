@@ -104,10 +104,14 @@ TEST_F(Gamers, ADeathOfAnotherCauseCancelsThePendingDelayedDeath) {
     EXPECT_EQ(bus.Count(EventID::OnDeath), 1);
 }
 
-TEST_F(Gamers, AVictoryStandsAndLaterDeathsAreIgnored) {
+TEST_F(Gamers, AVictoryCancelsThePendingDeathAndLaterDeathsAreIgnored) {
     BusWatcher bus({EventID::OnDeath});
+    EventDispatcherExtension::PostEvent(EventID::OnAttack, Attack(gamer->gameObject, 0.5f));
+    Frames(5);
     EventDispatcherExtension::PostEvent(EventID::OnSafeZoneEnter, gamer->gameObject);
     EventDispatcherExtension::PostEvent(EventID::OnSafeZoneEnter, gamer->gameObject);  // entered once
+    Seconds(1.0f);
+    EXPECT_EQ(bus.Count(EventID::OnDeath), 0);
     EXPECT_TRUE(gamer->isVictory);
     gamer->Die(nullptr);
     EXPECT_EQ(bus.Count(EventID::OnDeath), 0);
@@ -126,7 +130,7 @@ TEST_F(Gamers, ABodyEnteringTheSafeZoneWinsOnlyForALivingGamer) {
     const Case cases[] = {
         {"alive", Before::Nothing, true, 0},
         {"dead", Before::Killed, false, 1},
-        {"dying: its death still comes", Before::Attacked, false, 1},
+        {"attacked: the victory cancels the pending death", Before::Attacked, true, 0},
     };
     GameObject* zone = GameObject::Create("Safe");
     zone->transform->SetPosition(Vector3(0, 0, 20));

@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/BenchSupport.h"
 #include "engine/EngineModules.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/HumanoidClips.h"
@@ -16,28 +17,6 @@
 #include "engine/core/Prefab.h"
 
 using namespace engine;
-
-// Counts every allocation of the program, to show the animation phase makes none.
-// GCC cannot tell that these replacements pair malloc with free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static long long g_allocations = 0;
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -74,7 +53,7 @@ void BM_AnimateCharacters(benchmark::State& state) {
     auto crowd = Crowd(count);
     for (int i = 0; i < 120; ++i) AnimationSystem::UpdateAll(1 / 60.0f);
     int frame = 0;
-    long long before = g_allocations;
+    long long before = AllocationCount();
     for (auto _ : state) {
         ++frame;
         Animator* a = crowd[frame % count];
@@ -83,7 +62,7 @@ void BM_AnimateCharacters(benchmark::State& state) {
         a->SetFloat("Speed", (frame % 90) / 90.0f, 0.1f, 1 / 60.0f);
         AnimationSystem::UpdateAll(1 / 60.0f);
     }
-    state.counters["allocs_per_frame"] = (double)(g_allocations - before) / (double)state.iterations();
+    state.counters["allocs_per_frame"] = (double)(AllocationCount() - before) / (double)state.iterations();
     state.counters["per_character"] =
         benchmark::Counter((double)count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     Engine::Shutdown();

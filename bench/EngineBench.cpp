@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "bench/support/BenchSupport.h"
 #include "engine/EngineModules.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
@@ -14,28 +15,6 @@
 #include "engine/tween/Tween.h"
 
 using namespace engine;
-
-// Counts every allocation of the program (the benchmark itself allocates nothing inside its timed loops).
-// GCC cannot tell that these replacements pair malloc with free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static long long g_allocations = 0;
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -61,9 +40,9 @@ void StartEngine() {
 
 // Runs the timed frames and reports the allocations they made.
 void RunFrames(benchmark::State& state) {
-    long long before = g_allocations;
+    long long before = AllocationCount();
     for (auto _ : state) Engine::Frame();
-    state.counters["allocs_per_frame"] = (double)(g_allocations - before) / (double)state.iterations();
+    state.counters["allocs_per_frame"] = (double)(AllocationCount() - before) / (double)state.iterations();
 }
 
 void PerItem(benchmark::State& state, int items) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/support/BenchSupport.h"
 #include "foundation/QualityManager.h"
 #include "core/GameStateManager.h"
 #include "engine/EngineModules.h"
@@ -74,14 +75,8 @@ void BM_PlayFrameNoCamera(benchmark::State& state) { Run(state, false); }
 
 int main(int argc, char** argv) {
     std::vector<char*> args(argv, argv + argc);
-    bool quick = false;
-    for (size_t i = 1; i < args.size(); ++i)
-        if (std::strcmp(args[i], "--short") == 0) {
-            quick = true;
-            args.erase(args.begin() + (long)i);
-            break;
-        }
-    // The short run leaves out the camera: the Debug renderer skins every figure on the CPU for each frame.
+    const bool quick = TakeFlag(args, "--short");
+    // The short run, for CI, plays only the frame without a camera.
     if (!quick) benchmark::RegisterBenchmark("BM_PlayFrame", BM_PlayFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
     auto* noCamera =
         benchmark::RegisterBenchmark("BM_PlayFrameNoCamera", BM_PlayFrameNoCamera)->Unit(benchmark::kMillisecond);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchSupport.h"
 #include "engine/EngineModules.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
@@ -23,20 +24,6 @@
 #include "engine/physics/Rigidbody.h"
 
 using namespace engine;
-
-// Counts C++ allocations (Bullet and Detour use malloc for their own pools, not counted).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static long long g_allocations = 0;
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -175,9 +162,9 @@ void BM_RoundStep(benchmark::State& state) {
     for (int i = 0; i < 50; ++i) Engine::Frame();  // paths made, bodies settled into motion
     long long allocs = 0;
     for (auto _ : state) {
-        long long before = g_allocations;
+        long long before = AllocationCount();
         Engine::Frame();
-        allocs += g_allocations - before;
+        allocs += AllocationCount() - before;
     }
     state.counters["allocs_per_step"] = benchmark::Counter((double)allocs / (double)state.iterations());
 }
@@ -210,14 +197,8 @@ BENCHMARK(BM_BakeArena)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args;
-    bool quick = false;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--short") == 0)
-            quick = true;
-        else
-            args.push_back(argv[i]);
-    }
+    std::vector<char*> args(argv, argv + argc);
+    const bool quick = TakeFlag(args, "--short");
     static char minTime[] = "--benchmark_min_time=0.001";
     if (quick) args.push_back(minTime);
     int n = (int)args.size();

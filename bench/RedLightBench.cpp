@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchSupport.h"
 #include "core/DataManager.h"
 #include "core/GameStateManager.h"
 #include "engine/EngineModules.h"
@@ -110,13 +111,7 @@ void BM_RedLightPlayFrame(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     std::vector<char*> args(argv, argv + argc);
-    bool quick = false;
-    for (size_t i = 1; i < args.size(); ++i)
-        if (std::strcmp(args[i], "--short") == 0) {
-            quick = true;
-            args.erase(args.begin() + (long)i);
-            break;
-        }
+    const bool quick = TakeFlag(args, "--short");
     benchmark::RegisterBenchmark("BM_RedLightRound", BM_RedLightRound)->Unit(benchmark::kSecond)->Iterations(1);
     if (!quick)
         benchmark::RegisterBenchmark("BM_RedLightPlayFrame", BM_RedLightPlayFrame)

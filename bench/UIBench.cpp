@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "bench/support/BenchSupport.h"
 #include "engine/EngineModules.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -15,22 +16,6 @@
 #include "engine/ui/Widgets.h"
 
 using namespace engine;
-
-static long long g_allocations = 0;
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -74,9 +59,9 @@ void BM_UIMenu(benchmark::State& state) {
     panel->AddComponent<Image>();
     DOAnchorPosX(GetRect(panel), 500, 1.0f).SetLoops(-1, LoopType::Yoyo);
     for (int i = 0; i < 3; ++i) Engine::Frame();  // lifecycle, first layout, glyphs
-    long long before = g_allocations;
+    long long before = AllocationCount();
     for (auto _ : state) Engine::Frame();
-    state.counters["allocs_per_frame"] = (double)(g_allocations - before) / (double)state.iterations();
+    state.counters["allocs_per_frame"] = (double)(AllocationCount() - before) / (double)state.iterations();
     state.counters["vertices"] = (double)UISystem::drawList().vertices.size();
     Engine::Shutdown();
 }

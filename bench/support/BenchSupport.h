@@ -1,0 +1,10 @@
+#pragma once
+// What the benchmark programs share: a count of the program's C++ allocations (to show a hot loop makes none)
+// and the programs' own command-line flags.
+#include <vector>
+
+// Allocations through operator new since the program started (Bullet's and Detour's malloc pools not counted).
+long long AllocationCount();
+
+// Removes `flag` from the arguments (after the program name); true if it was there.
+bool TakeFlag(std::vector<char*>& args, const char* flag);

@@ -16,11 +16,11 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/Screen.h"
-#include "scenes/CharacterDemo.h"
 #include "scenes/GameScenes.h"
-#include "scenes/RenderDemo.h"
-#include "scenes/TestArena.h"
-#include "scenes/UIDemo.h"
+#include "scenes/demos/CharacterDemo.h"
+#include "scenes/demos/RenderDemo.h"
+#include "scenes/demos/UIDemo.h"
+#include "scenes/rounds/TestArena.h"
 
 using namespace engine;
 

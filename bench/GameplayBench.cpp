@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "bench/support/BenchSupport.h"
-#include "foundation/QualityManager.h"
 #include "core/GameStateManager.h"
 #include "engine/EngineModules.h"
 #include "engine/core/Engine.h"
@@ -21,9 +20,12 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Preferences.h"
 #include "engine/render/Camera.h"
-#include "gameplay/GamerManager.h"
-#include "scenes/ArenaGamers.h"
-#include "scenes/TestArena.h"
+#include "foundation/QualityManager.h"
+#include "gameplay/round/GamerManager.h"
+#include "minigames/arena/ArenaReferee.h"
+#include "minigames/arena/GamerArena.h"
+#include "minigames/arena/PlayerArena.h"
+#include "scenes/rounds/TestArena.h"
 
 using namespace engine;
 

@@ -23,9 +23,9 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Preferences.h"
-#include "gameplay/GamerManager.h"
-#include "scenes/Content.h"
+#include "gameplay/round/GamerManager.h"
 #include "scenes/GameScenes.h"
+#include "scenes/content/Content.h"
 
 using namespace engine;
 

@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "gameplay/SoundManager.h"
+#include "gameplay/audio/SoundManager.h"
 #include "ui/UILoadGame.h"
 #include "ui/UIToast.h"
 

@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Preferences.h"
 #include "foundation/TextExtend.h"
-#include "gameplay/SoundManager.h"
+#include "gameplay/audio/SoundManager.h"
 
 using namespace engine;
 

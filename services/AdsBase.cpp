@@ -9,7 +9,7 @@
 #include "engine/platform/MainThread.h"
 #include "engine/tween/Tween.h"
 #include "foundation/MainThreadDispatcher.h"
-#include "gameplay/MusicManager.h"
+#include "gameplay/audio/MusicManager.h"
 #include "sdk/AdNetworkA.h"
 #include "sdk/AdNetworkB.h"
 #include "services/FirebaseHelper.h"

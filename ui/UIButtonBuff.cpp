@@ -3,7 +3,7 @@
 #include "core/GameStateManager.h"
 #include "foundation/EventDispatcher.h"
 #include "foundation/Messages.h"
-#include "gameplay/BuffManager.h"
+#include "gameplay/buffs/BuffManager.h"
 #include "ui/UIToast.h"
 
 using namespace engine;

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "core/GameStateManager.h"
-#include "gameplay/GamerManager.h"
-#include "gameplay/TimeCoundownBase.h"
+#include "gameplay/round/GamerManager.h"
+#include "gameplay/round/TimeCoundownBase.h"
 
 using namespace engine;
 

@@ -11,7 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
-#include "gameplay/SoundManager.h"
+#include "gameplay/audio/SoundManager.h"
 #include "ui/UIManager.h"
 #include "ui/UIToast.h"
 

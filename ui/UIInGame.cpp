@@ -4,7 +4,7 @@
 #include "core/GameStateManager.h"
 #include "foundation/EventDispatcher.h"
 #include "foundation/UIPerfectToast.h"
-#include "gameplay/SoundManager.h"
+#include "gameplay/audio/SoundManager.h"
 #include "ui/PopupMes.h"
 
 using namespace engine;

@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/ui/UITweens.h"
-#include "gameplay/SoundManager.h"
+#include "gameplay/audio/SoundManager.h"
 #include "ui/UIManager.h"
 
 using namespace engine;

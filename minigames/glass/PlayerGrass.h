@@ -1,7 +1,7 @@
 #pragma once
 // Least form of the glass bridge's user gamer until that round lands: the instance and its turn number.
 #include "engine/core/Object.h"
-#include "gameplay/BaseGamer.h"
+#include "gameplay/actors/BaseGamer.h"
 
 class PlayerGrass : public BaseGamer {
 public:

@@ -12,8 +12,8 @@
 #include "engine/tween/Tween.h"
 #include "foundation/EventDispatcher.h"
 #include "foundation/Messages.h"
-#include "gameplay/SoliderController.h"
-#include "gameplay/SoundManager.h"
+#include "gameplay/actors/SoliderController.h"
+#include "gameplay/audio/SoundManager.h"
 #include "minigames/redlight/GreenLightFiniteState.h"
 #include "minigames/redlight/RedLightFiniteState.h"
 

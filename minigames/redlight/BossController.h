@@ -19,7 +19,7 @@
 
 #include "core/GameState.h"
 #include "engine/audio/AudioSource.h"
-#include "gameplay/Character.h"
+#include "gameplay/actors/Character.h"
 #include "minigames/redlight/RedLightFiniteState.h"
 
 class SoliderController;

@@ -11,8 +11,8 @@
 
 #include "core/GameState.h"
 #include "engine/render/LineRenderer.h"
-#include "gameplay/BaseGamer.h"
-#include "gameplay/IBot.h"
+#include "gameplay/actors/BaseGamer.h"
+#include "gameplay/actors/IBot.h"
 
 class BuffListener;
 class RagdollController;

@@ -4,7 +4,7 @@
 // over 1 s; when the turn ends the dead zone goes off. Built without a doll it is a plain timer.
 // Gamers and displays tell the green phase by this type.
 #include "engine/audio/AudioSource.h"
-#include "gameplay/CharacterFinitState.h"
+#include "gameplay/states/CharacterFinitState.h"
 
 class BossController;
 

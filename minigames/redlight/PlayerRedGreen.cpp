@@ -10,9 +10,9 @@
 #include "engine/tween/Tween.h"
 #include "foundation/EventDispatcher.h"
 #include "foundation/Messages.h"
-#include "gameplay/InputManager.h"
-#include "gameplay/VictoryFiniteState.h"
-#include "gameplay/WearModel.h"
+#include "gameplay/actors/WearModel.h"
+#include "gameplay/input/InputManager.h"
+#include "gameplay/states/VictoryFiniteState.h"
 #include "minigames/redlight/BossController.h"
 #include "minigames/redlight/GreenLightFiniteState.h"
 

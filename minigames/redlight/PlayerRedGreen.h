@@ -12,9 +12,9 @@
 
 #include "core/GameState.h"
 #include "core/SaveData.h"
-#include "gameplay/BaseGamer.h"
-#include "gameplay/FallFiniteState.h"
-#include "gameplay/MotionFiniteState.h"
+#include "gameplay/actors/BaseGamer.h"
+#include "gameplay/states/FallFiniteState.h"
+#include "gameplay/states/MotionFiniteState.h"
 
 class PlayerRedGreen : public BaseGamer {
 public:

@@ -3,7 +3,7 @@
 // sound squeezed into 0.5 s and turns the head from (0, 0, 0) to face the players (0, 180, 0) in a random
 // 0.1 to 0.5 s; when the turn ends the dead zone goes on. Built without a doll it is a plain timer.
 #include "engine/audio/AudioSource.h"
-#include "gameplay/CharacterFinitState.h"
+#include "gameplay/states/CharacterFinitState.h"
 
 class BossController;
 

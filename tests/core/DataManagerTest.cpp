@@ -5,7 +5,7 @@
 #include "core/DataManager.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/DateTime.h"
-#include "scenes/Content.h"
+#include "scenes/content/Content.h"
 #include "support/game/GameFixture.h"
 
 using namespace engine;

@@ -134,7 +134,7 @@ TEST_F(Debug, LogKeepsTheNewestEntriesAndErrorsAddSeparators) {
 
 }  // namespace
 
-#include "scenes/DebugPanel.h"
+#include "scenes/screens/DebugPanel.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Preferences.h"
 #include "minigames/redlight/PlayerRedGreen.h"
-#include "scenes/Content.h"
+#include "scenes/content/Content.h"
 #include "support/game/GameFixture.h"
 #include "support/game/RedLightDriver.h"
 #include "ui/PopupMes.h"

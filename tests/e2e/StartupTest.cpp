@@ -10,7 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Text.h"
-#include "scenes/Content.h"
+#include "scenes/content/Content.h"
 #include "services/AdsManager.h"
 #include "support/game/GameFixture.h"
 #include "ui/PopupMes.h"

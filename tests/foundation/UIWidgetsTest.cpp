@@ -5,7 +5,7 @@
 #include "foundation/TransformExtend.h"
 #include "foundation/UIPerfectToast.h"
 #include "foundation/UIToggle.h"
-#include "gameplay/SoundManager.h"
+#include "gameplay/audio/SoundManager.h"
 #include "support/UIRootFixture.h"
 
 using namespace engine;

@@ -3,8 +3,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Resources.h"
 #include "engine/core/Time.h"
-#include "gameplay/MusicManager.h"
-#include "gameplay/SoundManager.h"
+#include "gameplay/audio/MusicManager.h"
+#include "gameplay/audio/SoundManager.h"
 #include "tests/gameplay/GameplayFixture.h"
 
 using namespace engine;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/Messages.h"
-#include "gameplay/BuffManager.h"
+#include "gameplay/buffs/BuffManager.h"
 #include "tests/gameplay/GameplayFixture.h"
 
 using namespace engine;

@@ -7,12 +7,12 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "foundation/Messages.h"
-#include "gameplay/Character.h"
-#include "gameplay/FallFiniteState.h"
-#include "gameplay/JumpFiniteState.h"
-#include "gameplay/MotionAIFiniteState.h"
-#include "gameplay/MotionTargetFiniteState.h"
-#include "gameplay/VictoryFiniteState.h"
+#include "gameplay/actors/Character.h"
+#include "gameplay/states/FallFiniteState.h"
+#include "gameplay/states/JumpFiniteState.h"
+#include "gameplay/states/MotionAIFiniteState.h"
+#include "gameplay/states/MotionTargetFiniteState.h"
+#include "gameplay/states/VictoryFiniteState.h"
 #include "tests/gameplay/GameplayFixture.h"
 
 using namespace engine;

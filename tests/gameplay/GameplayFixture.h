@@ -2,10 +2,10 @@
 // A headless engine with a game-state manager, and helpers shared by the gameplay tests.
 #include "core/GameStateManager.h"
 #include "engine/core/GameObject.h"
-#include "gameplay/GameLayers.h"
-#include "ui/UILoadGame.h"
+#include "gameplay/round/GameLayers.h"
 #include "support/BusWatcher.h"
 #include "support/EngineFixture.h"
+#include "ui/UILoadGame.h"
 
 namespace gameplay_test {
 

@@ -3,8 +3,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "foundation/EventDispatcher.h"
-#include "gameplay/BaseGamer.h"
-#include "gameplay/TriggerZone.h"
+#include "gameplay/actors/BaseGamer.h"
+#include "gameplay/round/TriggerZone.h"
 #include "tests/gameplay/GameplayFixture.h"
 
 using namespace engine;

@@ -5,9 +5,9 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#include "gameplay/InputManager.h"
-#include "gameplay/TouchPanelEventScript.h"
-#include "scenes/GameplayContent.h"
+#include "gameplay/input/InputManager.h"
+#include "gameplay/input/TouchPanelEventScript.h"
+#include "scenes/content/GameplayContent.h"
 #include "tests/gameplay/GameplayFixture.h"
 
 using namespace engine;

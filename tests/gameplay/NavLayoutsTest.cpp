@@ -6,9 +6,9 @@
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/Collider.h"
 #include "engine/platform/Preferences.h"
-#include "gameplay/Character.h"
-#include "gameplay/MotionNavFiniteState.h"
-#include "gameplay/NavigatorBaker.h"
+#include "gameplay/actors/Character.h"
+#include "gameplay/round/NavigatorBaker.h"
+#include "gameplay/states/MotionNavFiniteState.h"
 #include "tests/gameplay/GameplayFixture.h"
 
 using namespace engine;

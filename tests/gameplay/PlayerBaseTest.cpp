@@ -2,7 +2,7 @@
 
 #include "engine/anim/CharacterModels.h"
 #include "engine/core/Prefab.h"
-#include "gameplay/PlayerBase.h"
+#include "gameplay/actors/PlayerBase.h"
 #include "tests/gameplay/GameplayFixture.h"
 
 using namespace engine;

@@ -7,8 +7,8 @@
 #include "engine/anim/Ragdoll.h"
 #include "engine/physics/Rigidbody.h"
 #include "foundation/EventDispatcher.h"
-#include "gameplay/AnimationStateMachine.h"
-#include "gameplay/RagdollController.h"
+#include "gameplay/actors/AnimationStateMachine.h"
+#include "gameplay/actors/RagdollController.h"
 #include "tests/gameplay/GameplayFixture.h"
 
 using namespace engine;

@@ -7,8 +7,8 @@
 #include "engine/EngineModules.h"
 #include "engine/core/Time.h"
 #include "foundation/Messages.h"
-#include "gameplay/SoundManager.h"
-#include "gameplay/TimeCoundownBase.h"
+#include "gameplay/audio/SoundManager.h"
+#include "gameplay/round/TimeCoundownBase.h"
 #include "tests/gameplay/GameplayFixture.h"
 
 using namespace engine;

@@ -9,11 +9,11 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "foundation/EventDispatcher.h"
-#include "gameplay/BaseGamer.h"
-#include "gameplay/GamerManager.h"
-#include "gameplay/IBot.h"
-#include "gameplay/TimeCoundownBase.h"
-#include "gameplay/TurnBaseManager.h"
+#include "gameplay/actors/BaseGamer.h"
+#include "gameplay/actors/IBot.h"
+#include "gameplay/round/GamerManager.h"
+#include "gameplay/round/TimeCoundownBase.h"
+#include "gameplay/round/TurnBaseManager.h"
 #include "tests/gameplay/GameplayFixture.h"
 
 using namespace engine;

@@ -7,10 +7,10 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "foundation/Messages.h"
-#include "gameplay/SoliderController.h"
-#include "gameplay/SoundManager.h"
-#include "gameplay/SpawnItemManager.h"
-#include "gameplay/TriggerZone.h"
+#include "gameplay/actors/SoliderController.h"
+#include "gameplay/audio/SoundManager.h"
+#include "gameplay/round/SpawnItemManager.h"
+#include "gameplay/round/TriggerZone.h"
 #include "tests/gameplay/GameplayFixture.h"
 
 using namespace engine;

@@ -3,7 +3,7 @@
 // Needs the platform's data folder set.
 #include "core/DataManager.h"
 #include "engine/core/Prefab.h"
-#include "scenes/Content.h"
+#include "scenes/content/Content.h"
 
 namespace testing_support {
 

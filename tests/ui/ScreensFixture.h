@@ -1,8 +1,8 @@
 #pragma once
 // The main scene's toast, message box and loading overlay, built under a started UI root.
 #include "engine/core/Prefab.h"
-#include "gameplay/SoundManager.h"
-#include "scenes/UIScreens.h"
+#include "gameplay/audio/SoundManager.h"
+#include "scenes/screens/UIScreens.h"
 #include "support/UIRootFixture.h"
 #include "ui/PopupMes.h"
 #include "ui/UILoadGame.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/GameStateManager.h"
-#include "gameplay/BuffManager.h"
-#include "scenes/RoundHud.h"
+#include "gameplay/buffs/BuffManager.h"
+#include "scenes/kit/RoundHud.h"
 #include "support/BusWatcher.h"
 #include "tests/ui/ScreensFixture.h"
 #include "ui/UIButtonBuff.h"

@@ -10,7 +10,7 @@
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
-#include "scenes/UIDemo.h"
+#include "scenes/demos/UIDemo.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

@@ -3,7 +3,7 @@
 #include "core/GameStatisticsManager.h"
 #include "foundation/QualityManager.h"
 #include "foundation/UIPerfectToast.h"
-#include "scenes/RoundHud.h"
+#include "scenes/kit/RoundHud.h"
 #include "tests/ui/ScreensFixture.h"
 #include "ui/UIScore.h"
 

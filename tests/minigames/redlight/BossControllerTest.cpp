@@ -6,7 +6,7 @@
 #include "engine/core/Time.h"
 #include "foundation/EventDispatcher.h"
 #include "foundation/Messages.h"
-#include "gameplay/SoliderController.h"
+#include "gameplay/actors/SoliderController.h"
 #include "minigames/redlight/BossController.h"
 #include "minigames/redlight/GreenLightFiniteState.h"
 #include "minigames/redlight/RedLightFiniteState.h"

@@ -2,11 +2,11 @@
 
 #include "foundation/EventDispatcher.h"
 #include "foundation/Messages.h"
-#include "gameplay/MotionAIFiniteState.h"
-#include "gameplay/MotionTargetFiniteState.h"
+#include "gameplay/states/MotionAIFiniteState.h"
+#include "gameplay/states/MotionTargetFiniteState.h"
 #include "minigames/redlight/BossController.h"
 #include "minigames/redlight/GamerRedGreen.h"
-#include "scenes/GameplayContent.h"
+#include "scenes/content/GameplayContent.h"
 #include "tests/gameplay/GameplayFixture.h"
 
 using namespace engine;

@@ -9,10 +9,10 @@
 #include "engine/render/Primitives.h"
 #include "foundation/EventDispatcher.h"
 #include "foundation/Messages.h"
-#include "gameplay/InputManager.h"
+#include "gameplay/input/InputManager.h"
 #include "minigames/redlight/BossController.h"
 #include "minigames/redlight/PlayerRedGreen.h"
-#include "scenes/GameplayContent.h"
+#include "scenes/content/GameplayContent.h"
 #include "tests/gameplay/GameplayFixture.h"
 
 using namespace engine;

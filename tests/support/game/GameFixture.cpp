@@ -13,8 +13,8 @@
 #include "engine/EngineModules.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Preferences.h"
-#include "scenes/Content.h"
 #include "scenes/GameScenes.h"
+#include "scenes/content/Content.h"
 #include "services/FirebaseHelper.h"
 
 namespace testing_support {

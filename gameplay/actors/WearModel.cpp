@@ -1,0 +1,30 @@
+#include "gameplay/actors/WearModel.h"
+
+#include "engine/core/Prefab.h"
+#include "engine/core/Random.h"
+#include "engine/render/Renderer.h"
+#include "gameplay/actors/BaseGamer.h"
+#include "gameplay/actors/RagdollController.h"
+#include "gameplay/buffs/BuffListener.h"
+
+using namespace engine;
+
+void WearModel(BaseGamer* gamer, const Prefab* model, bool buffVisuals) {
+    if (!model) return;
+    if (gamer->characterGo) Object::Destroy(gamer->characterGo.get());
+    GameObject* m = Instantiate(*model, gamer->transform);
+    m->transform->SetLocalPosition(Vector3::zero());
+    m->transform->SetLocalRotation(Quaternion::identity());
+    gamer->characterGo = m;
+    gamer->anim = m->GetComponent<Animator>();
+    RagdollController* ragdoll = m->AddComponent<RagdollController>();
+    ragdoll->Init(gamer->transform);
+    BuffListener* buffs = m->AddComponent<BuffListener>();
+    if (Transform* body = m->transform->Find("Body")) buffs->skinnedMesh = body->GetComponent<Renderer>();
+    if (buffs->skinnedMesh && !buffs->defaultMaterial) buffs->defaultMaterial = buffs->skinnedMesh->sharedMaterial;
+    buffs->invicibleMaterial = Material::Create(Color(0.6f, 0.8f, 1, 0.3f), ShadingModel::Unlit);
+    buffs->invicibleMaterial->blendMode = BlendMode::Transparent;
+    // Buffs belong to the user: a bot's listener stays off.
+    buffs->SetEnabled(buffVisuals);
+    gamer->SetAnimationFloat(AnimationHashConstant::IdleRandHash, Random::Range(0, 8));
+}

@@ -1,0 +1,363 @@
+#include "scenes/content/GameplayContent.h"
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Prefab.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Material.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextMesh.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "gameplay/actors/SoliderController.h"
+#include "gameplay/effects/FxManager.h"
+#include "gameplay/effects/ItemFx.h"
+#include "gameplay/input/InputManager.h"
+#include "gameplay/weapons/Projectile.h"
+#include "gameplay/weapons/WeaponGO.h"
+
+using namespace engine;
+
+namespace {
+
+GameObject* Shape(PrimitiveType type, const std::string& name, Transform* parent, Vector3 pos, Vector3 scale,
+                  Color color, ShadingModel shading = ShadingModel::Lit) {
+    GameObject* go = CreatePrimitive(type, name);
+    go->transform->SetParent(parent, false);
+    go->transform->SetLocalPosition(pos);
+    go->transform->SetLocalScale(scale);
+    if (auto* r = go->GetComponent<MeshRenderer>()) r->SetMaterial(Material::Create(color, shading));
+    // Shapes are pictures only: no collider of their own.
+    if (auto* c = go->GetComponent<Collider>()) Object::DestroyImmediate(c);
+    return go;
+}
+
+// A short burst of sparks (non-looping, stops when its particles are gone).
+ParticleSystem* Burst(GameObject* go, Color a, Color b, int count, float speed, float life, float size) {
+    ParticleSystem* ps = go->AddComponent<ParticleSystem>();
+    ps->main.loop = false;
+    ps->main.playOnAwake = false;
+    ps->main.duration = 0.1f;
+    ps->main.startLifetime = MinMaxCurve(life * 0.6f, life);
+    ps->main.startSpeed = MinMaxCurve(speed * 0.5f, speed);
+    ps->main.startSize = MinMaxCurve(size * 0.5f, size);
+    ps->main.startColor = MinMaxGradient(a, b);
+    ps->main.gravityModifier = 0.5f;
+    ps->main.simulationSpace = ParticleSystemSimulationSpace::World;
+    ps->emission.rateOverTime = MinMaxCurve(0);
+    ps->emission.SetBursts({ParticleBurst{0, count, 1, 0.01f}});
+    ps->shape.shapeType = ParticleSystemShapeType::Sphere;
+    ps->shape.radius = 0.1f;
+    ps->fade.enabled = true;
+    ps->SetMaterial(Material::Create(Color::white(), ShadingModel::Unlit));
+    return ps;
+}
+
+GameObject* BuildProjectile(bool bullet) {
+    GameObject* root = GameObject::Create(bullet ? "Bullet" : "Thrown");
+    root->tag = "Bullet";
+    SphereCollider* c = root->AddComponent<SphereCollider>();
+    c->isTrigger = true;
+    c->radius = bullet ? 0.15f : 0.3f;
+    Rigidbody* body = root->AddComponent<Rigidbody>();
+    body->useGravity = false;
+    body->mass = 0.1f;
+    GameObject* visual = bullet ? Shape(PrimitiveType::Capsule, "Visual", root->transform, {}, {0.08f, 0.15f, 0.08f},
+                                        Color(1, 0.85f, 0.3f), ShadingModel::Unlit)
+                                : Shape(PrimitiveType::Cube, "Visual", root->transform, {}, {0.15f, 0.5f, 0.15f},
+                                        Color(0.5f, 0.5f, 0.55f));
+    if (bullet) visual->transform->SetLocalEulerAngles({90, 0, 0});
+    GameObject* impact = GameObject::Create("Impact", root->transform);
+    ParticleSystem* fx = Burst(impact, Color(1, 0.9f, 0.5f), Color(1, 0.5f, 0.1f), 12, 3, 0.35f, 0.12f);
+    Projectile* p = root->AddComponent<Projectile>();
+    p->tf = root->transform;
+    p->go = visual;
+    p->hideGoOnTarget = bullet;
+    p->rigid = body;
+    p->speed = bullet ? 18.0f : 6.0f;
+    p->particleOnTarget = fx;
+    return root;
+}
+
+struct WeaponLook {
+    WeaponId id;
+    WeaponType type;
+    const char* sound;
+    Vector3 size;
+    Color color;
+};
+
+const std::vector<WeaponLook>& WeaponLooks() {
+    static const std::vector<WeaponLook> looks = {
+        {WeaponId::BaseBall, WeaponType::Melee, "sfx_melee_swing", {0.08f, 0.8f, 0.08f}, Color(0.75f, 0.55f, 0.3f)},
+        {WeaponId::Axe, WeaponType::Melee, "sfx_melee_swing", {0.1f, 0.7f, 0.1f}, Color(0.55f, 0.35f, 0.2f)},
+        {WeaponId::Boxing, WeaponType::Melee, "sfx_melee_swing", {0.25f, 0.25f, 0.25f}, Color(0.85f, 0.1f, 0.1f)},
+        {WeaponId::Pistol, WeaponType::Gun, "sfx_pistol_shot", {0.08f, 0.12f, 0.3f}, Color(0.15f, 0.15f, 0.15f)},
+        {WeaponId::Ak, WeaponType::Gun, "sfx_rifle_shot", {0.08f, 0.14f, 0.8f}, Color(0.2f, 0.17f, 0.12f)},
+        {WeaponId::Shotgun, WeaponType::Gun, "sfx_rifle_shot", {0.09f, 0.12f, 0.7f}, Color(0.3f, 0.2f, 0.1f)},
+        {WeaponId::Uzi, WeaponType::Gun, "sfx_pistol_shot", {0.08f, 0.16f, 0.35f}, Color(0.1f, 0.1f, 0.12f)},
+        {WeaponId::Sniper, WeaponType::Gun, "sfx_rifle_shot", {0.07f, 0.1f, 1.1f}, Color(0.2f, 0.25f, 0.2f)},
+        {WeaponId::Star, WeaponType::Throw, "sfx_throw_whoosh", {0.25f, 0.03f, 0.25f}, Color(0.8f, 0.8f, 0.85f)},
+        {WeaponId::KnifeVesk, WeaponType::Throw, "sfx_throw_whoosh", {0.04f, 0.35f, 0.06f}, Color(0.8f, 0.8f, 0.85f)},
+        {WeaponId::KnifeBrannik, WeaponType::Throw, "sfx_throw_whoosh", {0.05f, 0.4f, 0.07f}, Color(0.7f, 0.7f, 0.75f)},
+        {WeaponId::Katana, WeaponType::Throw, "sfx_throw_whoosh", {0.04f, 0.9f, 0.06f}, Color(0.85f, 0.85f, 0.9f)},
+        {WeaponId::Hammer, WeaponType::Throw, "sfx_throw_whoosh", {0.3f, 0.15f, 0.15f}, Color(0.4f, 0.4f, 0.45f)},
+    };
+    return looks;
+}
+
+// Projectile templates shared by every weapon model of their kind (one pool each).
+GameObject* ProjectileTemplate(bool bullet) {
+    static Ref<GameObject> holder;
+    static Ref<GameObject> bulletT, thrownT;
+    if (!holder) {
+        // One set per engine run: dropped at shutdown so the next run builds its own.
+        Engine::AddSystem(EnginePhase::Shutdown, 0, [] {
+            holder.reset();
+            bulletT.reset();
+            thrownT.reset();
+        });
+        holder = GameObject::Create("ProjectileTemplates");
+        bulletT = GameplayContent::MakeTemplate("Projectile_Bullet", holder->transform);
+        thrownT = GameplayContent::MakeTemplate("Projectile_Thrown", holder->transform);
+    }
+    return bullet ? bulletT.get() : thrownT.get();
+}
+
+GameObject* BuildWeapon(const WeaponLook& look) {
+    GameObject* root = GameObject::Create("Weapon_" + GameplayContent::WeaponPrefabName(look.id));
+    const PrimitiveType shape = look.id == WeaponId::Boxing ? PrimitiveType::Sphere : PrimitiveType::Cube;
+    GameObject* model = Shape(shape, "Model", root->transform, {0, 0, look.size.z * 0.5f}, look.size, look.color);
+    GameObject* flash = GameObject::Create("AttackFx", root->transform);
+    flash->transform->SetLocalPosition({0, 0, look.size.z});
+    ParticleSystem* fx = look.type == WeaponType::Gun
+                             ? Burst(flash, Color(1, 0.95f, 0.6f), Color(1, 0.6f, 0.2f), 8, 2, 0.12f, 0.15f)
+                             : Burst(flash, Color(1, 1, 1, 0.8f), Color(0.8f, 0.9f, 1, 0.5f), 6, 1.5f, 0.2f, 0.1f);
+    WeaponGO* w = root->AddComponent<WeaponGO>();
+    w->weaponType = look.type;
+    w->weaponId = look.id;
+    w->particleOnAttack = fx;
+    w->soundFxOnAttack = look.sound;
+    w->model = model;
+    if (look.type != WeaponType::Melee)
+        w->projectile = ProjectileTemplate(look.type == WeaponType::Gun)->GetComponent<Projectile>();
+    return root;
+}
+
+// A looping glow around a buffed gamer.
+GameObject* BuildAura(bool shield) {
+    GameObject* root = GameObject::Create(shield ? "Shield" : "Aura");
+    if (shield) {
+        auto m = Material::Create(Color(0.4f, 0.8f, 1, 0.35f), ShadingModel::Unlit);
+        m->blendMode = BlendMode::Transparent;
+        GameObject* bubble = Shape(PrimitiveType::Sphere, "Bubble", root->transform, {0, 1, 0}, {2, 2, 2}, Color());
+        bubble->GetComponent<MeshRenderer>()->SetMaterial(m);
+        return root;
+    }
+    ParticleSystem* ps = Burst(root, Color(0.3f, 1, 1, 0.8f), Color(0.2f, 0.6f, 1, 0.6f), 0, 0.6f, 0.8f, 0.2f);
+    ps->main.loop = true;
+    ps->main.duration = 1;
+    ps->main.gravityModifier = -0.2f;
+    ps->main.simulationSpace = ParticleSystemSimulationSpace::Local;
+    ps->emission.SetBursts({});
+    ps->emission.rateOverTime = MinMaxCurve(30);
+    ps->shape.shapeType = ParticleSystemShapeType::Sphere;
+    ps->shape.radius = 0.5f;
+    return root;
+}
+
+GameObject* BuildMoney() {
+    GameObject* root = GameObject::Create("Money");
+    Shape(PrimitiveType::Cylinder, "Coin", root->transform, {0, 0.3f, 0}, {0.5f, 0.05f, 0.5f}, Color(1, 0.8f, 0.15f));
+    SphereCollider* c = root->AddComponent<SphereCollider>();
+    c->isTrigger = true;
+    c->radius = 0.5f;
+    return root;
+}
+
+GameObject* BuildMoneyText() {
+    GameObject* root = GameObject::Create("MoneyText");
+    TextMesh* text = root->AddComponent<TextMesh>();
+    text->characterSize = 0.25f;
+    text->bold = true;
+    ItemFx* fx = root->AddComponent<ItemFx>();
+    fx->among = text;
+    return root;
+}
+
+GameObject* BuildTakeBullet() {
+    GameObject* root = GameObject::Create("TakeBullet");
+    Burst(root, Color(0.8f, 0.05f, 0.05f), Color(0.5f, 0, 0), 14, 2.5f, 0.5f, 0.12f);
+    return root;
+}
+
+std::vector<std::unique_ptr<Prefab>>& Registered() {
+    static std::vector<std::unique_ptr<Prefab>> prefabs;
+    return prefabs;
+}
+
+void Add(const std::string& name, std::function<GameObject*()> build) {
+    Registered().push_back(std::make_unique<Prefab>(Prefab{name, std::move(build)}));
+    Prefab::Register(Registered().back().get());
+}
+
+}  // namespace
+
+std::string GameplayContent::WeaponPrefabName(WeaponId id) {
+    switch (id) {
+        case WeaponId::BaseBall:
+            return "BaseBall";
+        case WeaponId::Axe:
+            return "Axe";
+        case WeaponId::Boxing:
+            return "Boxing";
+        case WeaponId::Star:
+            return "Star";
+        case WeaponId::KnifeVesk:
+            return "KnifeVesk";
+        case WeaponId::KnifeBrannik:
+            return "KnifeBrannik";
+        case WeaponId::Katana:
+            return "Katana";
+        case WeaponId::Hammer:
+            return "Hammer";
+        case WeaponId::Pistol:
+            return "Pistol";
+        case WeaponId::Ak:
+            return "Ak";
+        case WeaponId::Shotgun:
+            return "Shotgun";
+        case WeaponId::Uzi:
+            return "Uzi";
+        case WeaponId::Sniper:
+            return "Sniper";
+        default:
+            return "Random";
+    }
+}
+
+void GameplayContent::RegisterPrefabs() {
+    if (!Registered().empty()) return;
+    Add("Projectile_Bullet", [] { return BuildProjectile(true); });
+    Add("Projectile_Thrown", [] { return BuildProjectile(false); });
+    for (const WeaponLook& look : WeaponLooks())
+        Add("Weapon_" + WeaponPrefabName(look.id), [look] { return BuildWeapon(look); });
+    Add("Fx_Money", BuildMoney);
+    Add("Fx_MoneyText", BuildMoneyText);
+    Add("Fx_Aura", [] { return BuildAura(false); });
+    Add("Fx_Shield", [] { return BuildAura(true); });
+    Add("Fx_TakeBullet", BuildTakeBullet);
+}
+
+GameObject* GameplayContent::MakeTemplate(const std::string& prefab, Transform* parent) {
+    RegisterPrefabs();
+    const Prefab* p = Prefab::Find(prefab);
+    if (!p) return nullptr;
+    GameObject* t = Instantiate(*p, parent);
+    t->name = prefab;
+    t->SetActive(false);
+    return t;
+}
+
+FxManager* GameplayContent::BuildFxManager(Transform* parent) {
+    RegisterPrefabs();
+    GameObject* go = GameObject::Create("FxManager", parent);
+    GameObject* templates = GameObject::Create("Templates", go->transform);
+    GameObject* hit = GameObject::Create("HitFx", go->transform);
+    GameObject* bullet = GameObject::Create("BulletFx", go->transform);
+    Burst(hit, Color(1, 1, 1), Color(1, 0.3f, 0.3f), 16, 3, 0.5f, 0.15f);
+    Burst(bullet, Color(1, 0.9f, 0.5f), Color(0.6f, 0.6f, 0.6f), 10, 2, 0.3f, 0.1f);
+    ConstructionScope scope(go);
+    FxManager* fx = go->AddComponent<FxManager>();
+    fx->hitFx = hit->GetComponent<ParticleSystem>();
+    fx->bulletFx = bullet->GetComponent<ParticleSystem>();
+    fx->moneyPrefab = MakeTemplate("Fx_Money", templates->transform);
+    fx->moneyFxPrefab = MakeTemplate("Fx_MoneyText", templates->transform)->GetComponent<ItemFx>();
+    fx->magicAuraCyanFx = MakeTemplate("Fx_Aura", templates->transform);
+    fx->protectShieldFx = MakeTemplate("Fx_Shield", templates->transform);
+    fx->takeBulletFx = MakeTemplate("Fx_TakeBullet", templates->transform)->GetComponent<ParticleSystem>();
+    for (const WeaponLook& look : WeaponLooks()) {
+        WeaponGO* w =
+            MakeTemplate("Weapon_" + WeaponPrefabName(look.id), templates->transform)->GetComponent<WeaponGO>();
+        (look.type == WeaponType::Melee ? fx->meleeGOs
+         : look.type == WeaponType::Gun ? fx->gunGOs
+                                        : fx->throwGOs)
+            .emplace_back(w);
+    }
+    return fx;
+}
+
+InputManager* GameplayContent::BuildInputManager(Transform* parent) {
+    GameObject* go = GameObject::Create("InputManager", parent);
+    GameObject* canvasGo = CreateUIObject("JoystickCanvas", go->transform);
+    canvasGo->AddComponent<Canvas>()->SetSortingOrder(10);  // over the round, under every screen
+    canvasGo->AddComponent<CanvasScaler>();
+    // At rest both sit low in the middle; the manager hides them at the first release.
+    auto stickImage = [&](const char* name, float diameter, std::shared_ptr<Sprite> sprite, Color color) {
+        RectTransform* rt = GetRect(CreateUIObject(name, canvasGo->transform));
+        rt->SetAnchors({0.5f, 0}, {0.5f, 0});
+        rt->SetSizeDelta({diameter, diameter});
+        rt->SetAnchoredPosition({0, 380});
+        Image* image = rt->gameObject->AddComponent<Image>();
+        image->SetSprite(std::move(sprite));
+        image->SetColor(color);
+        image->raycastTarget = false;  // a finger on the stick is a finger on the game, not on the UI
+        return image;
+    };
+    ConstructionScope scope(go);
+    InputManager* input = go->AddComponent<InputManager>();
+    // The knob's centre reaches dragDistance (100 canvas units each); the ring holds it with its own half.
+    const float reach = input->dragDistance * 100.0f, knob = 124.0f;
+    input->dragAnchorImg = stickImage("DragAnchor", 2 * reach + knob * 0.6f, Sprites::Circle(256, 12),
+                                      Color(1, 1, 1, 0.55f));
+    Image* point = stickImage("DragPoint", knob, Sprites::Circle(128), Color(1, 1, 1, 0.9f));
+    Shadow* shadow = point->gameObject->AddComponent<Shadow>();
+    shadow->effectColor = Color(0, 0, 0, 0.25f);
+    shadow->effectDistance = {0, -6};
+    input->dragPointImg = point;
+    return input;
+}
+
+SoliderController* GameplayContent::BuildGuard(const std::string& model, Vector3 position, float yaw,
+                                               Transform* parent) {
+    const Prefab* prefab = Prefab::Find(model);
+    GameObject* go = prefab ? Instantiate(*prefab) : GameObject::Create("Guard");
+    go->name = "Guard";
+    if (parent) go->transform->SetParent(parent, false);
+    go->transform->SetPosition(position);
+    go->transform->SetEulerAngles(Vector3(0, yaw, 0));
+    Transform* rifle = go->transform->Find("Rifle");
+    GameObject* muzzle = GameObject::Create("Muzzle", rifle ? rifle : go->transform);
+    muzzle->transform->SetLocalPosition(rifle ? Vector3(0, 0, 0.9f) : Vector3(0, 1.4f, 0.6f));
+    ParticleSystem* flash = muzzle->AddComponent<ParticleSystem>();
+    flash->main.loop = false;
+    flash->main.playOnAwake = false;
+    flash->main.duration = 0.05f;
+    flash->main.startLifetime = MinMaxCurve(0.06f, 0.1f);
+    flash->main.startSpeed = MinMaxCurve(1, 3);
+    flash->main.startSize = MinMaxCurve(0.15f, 0.3f);
+    flash->main.startColor = MinMaxGradient(Color(1, 0.95f, 0.6f), Color(1, 0.6f, 0.1f));
+    flash->emission.rateOverTime = MinMaxCurve(0);
+    flash->emission.SetBursts({ParticleBurst{0, 10, 1, 0.01f}});
+    flash->SetMaterial(Material::Create(Color::white(), ShadingModel::Unlit));
+    SoliderController* guard = go->AddComponent<SoliderController>();
+    guard->gunEfx = flash;
+    return guard;
+}
+
+Rigidbody* GameplayContent::AddGamerBody(GameObject* go, float radius) {
+    go->layer = LayerMask::NameToLayer("Player");
+    Rigidbody* body = go->AddComponent<Rigidbody>();
+    body->mass = 3;
+    body->constraints = RigidbodyConstraints::FreezeRotation;
+    CapsuleCollider* c = go->AddComponent<CapsuleCollider>();
+    c->center = Vector3(0, 0.9f, 0);
+    c->radius = radius;
+    c->height = 1.8f;
+    return body;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The gameplay framework's authored content: projectile, weapon and effect templates, and the effects manager
+// that pools them. Templates are registered prefabs; a scene makes inactive template objects from them with
+// MakeTemplate and hands those to the managers (copies re-run the prefab).
+//
+//   Projectiles: "Projectile_Bullet" (stops and hides on impact), "Projectile_Thrown" (spins on, hits several)
+//   Weapons:     "Weapon_<WeaponId>" for BaseBall, Axe, Boxing (melee); Pistol, Ak, Shotgun, Uzi, Sniper (gun);
+//                Star, KnifeVesk, KnifeBrannik, Katana, Hammer (thrown)
+//   Effects:     "Fx_Money", "Fx_MoneyText", "Fx_Aura", "Fx_Shield", "Fx_TakeBullet"
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "gameplay/weapons/Weapon.h"
+
+class FxManager;
+class InputManager;
+class SoliderController;
+namespace engine {
+class Rigidbody;
+}
+
+struct GameplayContent {
+    // Registers the prefabs above (once per process).
+    static void RegisterPrefabs();
+    // An inactive object built from a registered prefab, under `parent` (a scene's template holder).
+    static engine::GameObject* MakeTemplate(const std::string& prefab, engine::Transform* parent);
+    // An effects manager with every weapon and effect template and the scene's hit, bullet and take-bullet effects.
+    static FxManager* BuildFxManager(engine::Transform* parent = nullptr);
+    static std::string WeaponPrefabName(WeaponId id);
+    // The touch input and its floating stick: a ring base and a knob on a canvas of their own, under the screens.
+    static InputManager* BuildInputManager(engine::Transform* parent = nullptr);
+    // A gamer's body on `go`: layer "Player", a 3 kg upright rigid body and a 1.8 m capsule of `radius`.
+    static engine::Rigidbody* AddGamerBody(engine::GameObject* go, float radius);
+    // An armed guard from a guard model ("Guard_Circle", ...) at `position`, turned `yaw` degrees, with its
+    // muzzle flash.
+    static SoliderController* BuildGuard(const std::string& model, engine::Vector3 position, float yaw,
+                                         engine::Transform* parent = nullptr);
+};

@@ -1,0 +1,434 @@
+#include "scenes/screens/MenuThumbnails.h"
+
+// Sections: the painter (signed distances, anti-aliased fills) · figures · one picture per mini-game · lookup.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Vector.h"
+
+using namespace engine;
+
+namespace menuart {
+namespace {
+
+// Thumbnail texture size in pixels; the card shows it at 520 x 440 canvas units.
+constexpr int kW = 416, kH = 352;
+
+// ---- the painter ----
+// Coordinates are in picture heights: y 0 (bottom) .. 1 (top), x 0 .. width / height.
+
+float Len(Vector2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
+
+float SdSegment(Vector2 p, Vector2 a, Vector2 b) {
+    Vector2 pa = p - a, ba = b - a;
+    float bb = Dot(ba, ba);
+    float h = bb > 0 ? std::clamp(Dot(pa, ba) / bb, 0.0f, 1.0f) : 0.0f;
+    return Len(pa - ba * h);
+}
+
+float SdBox(Vector2 p, Vector2 half, float radius) {
+    Vector2 q{std::fabs(p.x) - half.x + radius, std::fabs(p.y) - half.y + radius};
+    Vector2 o{std::max(q.x, 0.0f), std::max(q.y, 0.0f)};
+    return Len(o) + std::min(std::max(q.x, q.y), 0.0f) - radius;
+}
+
+// Any simple polygon (even-odd inside test).
+float SdPolygon(Vector2 p, const std::vector<Vector2>& v) {
+    float d = Dot(p - v[0], p - v[0]);
+    float s = 1;
+    for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
+        Vector2 e = v[j] - v[i], w = p - v[i];
+        float h = std::clamp(Dot(w, e) / Dot(e, e), 0.0f, 1.0f);
+        Vector2 b = w - e * h;
+        d = std::min(d, Dot(b, b));
+        bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
+        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
+    }
+    return s * std::sqrt(d);
+}
+
+struct Bounds {
+    float x0, y0, x1, y1;
+};
+
+class Painter {
+public:
+    Painter(int w, int h) : w_(w), h_(h), px_((size_t)w * h, Color::black()) {}
+    float aspect() const { return (float)w_ / h_; }
+
+    // Blends `c` wherever `sd` (distance in picture heights, negative inside) covers, inside `b`.
+    // `soft` widens the edge (picture heights) for glows and shadows.
+    void Fill(const std::function<float(Vector2)>& sd, Color c, Bounds b, float soft = 0) {
+        const float px = 1.0f / h_, edge = std::max(soft, px);
+        int x0 = std::max(0, (int)std::floor((b.x0 - edge) * h_)),
+            x1 = std::min(w_ - 1, (int)std::ceil((b.x1 + edge) * h_));
+        int y0 = std::max(0, (int)std::floor((b.y0 - edge) * h_)),
+            y1 = std::min(h_ - 1, (int)std::ceil((b.y1 + edge) * h_));
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                Vector2 p{(x + 0.5f) * px, (y + 0.5f) * px};
+                float cov = std::clamp(0.5f - sd(p) / edge, 0.0f, 1.0f) * c.a;
+                if (cov <= 0) continue;
+                Color& d = px_[(size_t)y * w_ + x];
+                d = Color(d.r + (c.r - d.r) * cov, d.g + (c.g - d.g) * cov, d.b + (c.b - d.b) * cov, 1);
+            }
+    }
+    void Gradient(Color bottom, Color top) {
+        for (int y = 0; y < h_; ++y) {
+            Color c = Color::Lerp(bottom, top, (y + 0.5f) / h_);
+            for (int x = 0; x < w_; ++x) px_[(size_t)y * w_ + x] = c;
+        }
+    }
+    void Circle(Vector2 c, float r, Color col, float soft = 0) {
+        Fill([=](Vector2 p) { return Len(p - c) - r; }, col, {c.x - r, c.y - r, c.x + r, c.y + r}, soft);
+    }
+    void Ring(Vector2 c, float r, float width, Color col) {
+        Fill([=](Vector2 p) { return std::fabs(Len(p - c) - r) - width * 0.5f; }, col,
+             {c.x - r - width, c.y - r - width, c.x + r + width, c.y + r + width});
+    }
+    void Ellipse(Vector2 c, Vector2 radii, Color col, float soft = 0) {
+        Fill(
+            [=](Vector2 p) {
+                Vector2 q{(p.x - c.x) / radii.x, (p.y - c.y) / radii.y};
+                return (Len(q) - 1) * std::min(radii.x, radii.y);
+            },
+            col, {c.x - radii.x, c.y - radii.y, c.x + radii.x, c.y + radii.y}, soft);
+    }
+    void Box(Vector2 c, Vector2 half, float radius, Color col, float angleDeg = 0) {
+        const float a = angleDeg * 3.14159265f / 180, cs = std::cos(a), sn = std::sin(a);
+        const float reach = Len(half);
+        Fill(
+            [=](Vector2 p) {
+                Vector2 d = p - c;
+                return SdBox({d.x * cs + d.y * sn, -d.x * sn + d.y * cs}, half, radius);
+            },
+            col, {c.x - reach, c.y - reach, c.x + reach, c.y + reach});
+    }
+    void Line(Vector2 a, Vector2 b, float width, Color col) {
+        const float r = width * 0.5f;
+        Fill([=](Vector2 p) { return SdSegment(p, a, b) - r; }, col,
+             {std::min(a.x, b.x) - r, std::min(a.y, b.y) - r, std::max(a.x, b.x) + r, std::max(a.y, b.y) + r});
+    }
+    void Poly(std::vector<Vector2> v, Color col) {
+        Bounds b{1e9f, 1e9f, -1e9f, -1e9f};
+        for (Vector2 q : v) b = {std::min(b.x0, q.x), std::min(b.y0, q.y), std::max(b.x1, q.x), std::max(b.y1, q.y)};
+        Fill([v = std::move(v)](Vector2 p) { return SdPolygon(p, v); }, col, b);
+    }
+    // A star of `n` points.
+    void Star(Vector2 c, float outer, float inner, int n, Color col, float turnDeg = 90) {
+        std::vector<Vector2> v;
+        for (int i = 0; i < n * 2; ++i) {
+            float a = (turnDeg + i * 180.0f / n) * 3.14159265f / 180;
+            float r = i % 2 ? inner : outer;
+            v.push_back({c.x + std::cos(a) * r, c.y + std::sin(a) * r});
+        }
+        Poly(std::move(v), col);
+    }
+
+    // Rounds the corners (alpha) and hands the pixels over as a sprite.
+    std::shared_ptr<Sprite> Finish(const std::string& name, float cornerRadius) {
+        auto tex = std::make_shared<UITexture>();
+        tex->Resize(w_, h_);
+        const Vector2 half{aspect() * 0.5f, 0.5f};
+        for (int y = 0; y < h_; ++y)
+            for (int x = 0; x < w_; ++x) {
+                Vector2 p{(x + 0.5f) / h_ - half.x, (y + 0.5f) / h_ - 0.5f};
+                float a = cornerRadius > 0 ? std::clamp(0.5f - SdBox(p, half, cornerRadius) * h_, 0.0f, 1.0f) : 1.0f;
+                const Color& c = px_[(size_t)y * w_ + x];
+                uint8_t* o = &tex->rgba[((size_t)y * w_ + x) * 4];
+                o[0] = (uint8_t)std::lround(std::clamp(c.r, 0.0f, 1.0f) * 255);
+                o[1] = (uint8_t)std::lround(std::clamp(c.g, 0.0f, 1.0f) * 255);
+                o[2] = (uint8_t)std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255);
+                o[3] = (uint8_t)std::lround(a * 255);
+            }
+        ++tex->version;
+        auto s = std::make_shared<Sprite>();
+        s->name = name;
+        s->texture = tex;
+        s->region = {0, 0, (float)w_, (float)h_};
+        return s;
+    }
+
+private:
+    int w_, h_;
+    std::vector<Color> px_;
+};
+
+Color Rgb(int r, int g, int b, float a = 1) {
+    return Color::FromBytes((uint8_t)r, (uint8_t)g, (uint8_t)b, (uint8_t)std::lround(a * 255));
+}
+
+const Color kSkin = Rgb(255, 214, 170);
+const Color kTrack = Rgb(38, 170, 120);  // the players' green tracksuits
+const Color kDark = Rgb(32, 24, 52);
+
+// ---- figures ----
+
+// A player seen from the front or side: feet at `feet`, `h` tall; `run` swings the limbs (-1 .. 1),
+// `lean` tilts the body (picture heights at the head).
+void Player(Painter& g, Vector2 feet, float h, Color suit, float run = 0, float lean = 0) {
+    const float limb = h * 0.13f;
+    Vector2 hip{feet.x + lean * 0.3f, feet.y + h * 0.45f};
+    Vector2 neck{feet.x + lean, feet.y + h * 0.78f};
+    Vector2 head{neck.x + lean * 0.15f, feet.y + h * 0.9f};
+    g.Ellipse({feet.x, feet.y}, {h * 0.22f, h * 0.035f}, {0, 0, 0, 0.25f}, h * 0.02f);
+    // Legs and arms: the far ones darker, behind the body.
+    Color far = suit * Color(0.78f, 0.78f, 0.78f, 1);
+    g.Line(hip, {feet.x - h * 0.16f * run, feet.y + limb * 0.3f}, limb, far);
+    g.Line(neck + Vector2{0, -h * 0.04f}, {neck.x - h * 0.2f * run + lean * 0.2f, neck.y - h * 0.3f}, limb * 0.85f,
+           far);
+    g.Line(hip, neck, h * 0.2f, suit);
+    g.Line(hip, {feet.x + h * 0.16f * run, feet.y + limb * 0.3f}, limb, suit);
+    g.Line(neck + Vector2{0, -h * 0.04f}, {neck.x + h * 0.22f * run + lean * 0.2f, neck.y - h * 0.28f}, limb * 0.85f,
+           suit);
+    g.Circle(head + Vector2{0, h * 0.018f}, h * 0.112f, kDark);  // hair
+    g.Circle(head + Vector2{0, -h * 0.01f}, h * 0.098f, kSkin);
+}
+
+// ---- one picture per mini-game ----
+
+void RedGreen(Painter& g) {
+    const float W = g.aspect();
+    g.Gradient(Rgb(255, 126, 95), Rgb(255, 190, 120));
+    g.Circle({W * 0.5f, 0.62f}, 0.42f, {1, 1, 1, 0.18f}, 0.08f);
+    g.Box({W * 0.5f, 0.1f}, {W, 0.14f}, 0, Rgb(244, 216, 160));
+    g.Line({0, 0.245f}, {W, 0.245f}, 0.015f, {1, 1, 1, 0.7f});
+    // The light: a dark post with the red lamp lit.
+    g.Box({W * 0.74f, 0.38f}, {0.025f, 0.2f}, 0.01f, kDark);
+    g.Box({W * 0.74f, 0.66f}, {0.11f, 0.22f}, 0.06f, kDark);
+    g.Circle({W * 0.74f, 0.76f}, 0.12f, {1, 0.25f, 0.25f, 0.45f}, 0.05f);
+    g.Circle({W * 0.74f, 0.76f}, 0.075f, Rgb(255, 64, 64));
+    g.Circle({W * 0.72f, 0.78f}, 0.025f, {1, 1, 1, 0.7f});
+    g.Circle({W * 0.74f, 0.56f}, 0.075f, Rgb(30, 90, 60));
+    Player(g, {W * 0.22f, 0.12f}, 0.42f, kTrack, 1.0f, 0.05f);
+    Player(g, {W * 0.42f, 0.18f}, 0.3f, kTrack * Color(0.9f, 0.9f, 0.9f, 1), 0.0f);
+}
+
+void Dalgona(Painter& g) {
+    const float W = g.aspect();
+    g.Gradient(Rgb(40, 150, 160), Rgb(90, 210, 200));
+    Vector2 c{W * 0.48f, 0.47f};
+    g.Circle(c + Vector2{0.02f, -0.03f}, 0.36f, {0, 0, 0, 0.25f}, 0.04f);
+    g.Circle(c, 0.36f, Rgb(214, 142, 52));
+    g.Circle(c, 0.31f, Rgb(240, 178, 80));
+    g.Circle(c + Vector2{-0.1f, 0.12f}, 0.1f, {1, 1, 1, 0.22f}, 0.06f);
+    // The pressed shape: a star cut line.
+    g.Star(c, 0.2f, 0.09f, 5, Rgb(176, 100, 30));
+    g.Star(c, 0.17f, 0.07f, 5, Rgb(244, 186, 92));
+    // The needle.
+    g.Line({W * 0.64f, 0.52f}, {W * 0.92f, 0.9f}, 0.022f, Rgb(210, 214, 226));
+    g.Line({W * 0.64f, 0.52f}, {W * 0.7f, 0.6f}, 0.012f, Rgb(150, 156, 170));
+    g.Circle({W * 0.92f, 0.9f}, 0.03f, Rgb(255, 59, 120));
+}
+
+void TugOfWar(Painter& g) {
+    const float W = g.aspect();
+    g.Gradient(Rgb(70, 120, 230), Rgb(140, 200, 255));
+    g.Box({W * 0.2f, 0.12f}, {W * 0.26f, 0.12f}, 0.02f, Rgb(70, 60, 110));
+    g.Box({W * 0.8f, 0.12f}, {W * 0.26f, 0.12f}, 0.02f, Rgb(70, 60, 110));
+    g.Line({W * 0.08f, 0.47f}, {W * 0.92f, 0.44f}, 0.035f, Rgb(170, 120, 70));
+    for (int i = 0; i < 12; ++i) {
+        float x = W * (0.1f + i * 0.07f);
+        g.Line({x, 0.46f - i * 0.0025f}, {x + 0.03f, 0.44f - i * 0.0025f}, 0.008f, Rgb(130, 88, 48));
+    }
+    g.Line({W * 0.5f, 0.455f}, {W * 0.5f, 0.36f}, 0.012f, Rgb(130, 88, 48));
+    g.Poly({{W * 0.5f, 0.36f}, {W * 0.5f, 0.24f}, {W * 0.6f, 0.3f}}, Rgb(255, 59, 90));
+    Player(g, {W * 0.14f, 0.24f}, 0.38f, kTrack, 0.5f, -0.08f);
+    Player(g, {W * 0.3f, 0.24f}, 0.38f, kTrack, 0.5f, -0.08f);
+    Player(g, {W * 0.72f, 0.24f}, 0.38f, Rgb(255, 120, 70), -0.5f, 0.08f);
+    Player(g, {W * 0.88f, 0.24f}, 0.38f, Rgb(255, 120, 70), -0.5f, 0.08f);
+}
+
+void Marbles(Painter& g) {
+    const float W = g.aspect();
+    g.Gradient(Rgb(120, 70, 190), Rgb(190, 130, 240));
+    g.Ellipse({W * 0.5f, 0.2f}, {W * 0.7f, 0.28f}, Rgb(216, 180, 130));
+    g.Ellipse({W * 0.62f, 0.22f}, {0.12f, 0.045f}, Rgb(70, 45, 30));
+    struct M {
+        float x, y, r;
+        Color c;
+    } ms[] = {{0.24f, 0.42f, 0.11f, Rgb(255, 70, 110)},
+              {0.44f, 0.6f, 0.09f, Rgb(64, 156, 255)},
+              {0.66f, 0.48f, 0.12f, Rgb(255, 196, 46)},
+              {0.84f, 0.66f, 0.08f, Rgb(38, 200, 140)},
+              {0.4f, 0.3f, 0.07f, Rgb(255, 255, 255)}};
+    for (const M& m : ms) {
+        Vector2 c{W * m.x, m.y};
+        g.Ellipse(c + Vector2{0.02f, -m.r * 0.9f}, {m.r, m.r * 0.3f}, {0, 0, 0, 0.25f}, 0.02f);
+        g.Circle(c, m.r, m.c * Color(0.75f, 0.75f, 0.75f, 1));
+        g.Circle(c + Vector2{-m.r * 0.12f, m.r * 0.12f}, m.r * 0.85f, m.c);
+        g.Circle(c + Vector2{-m.r * 0.35f, m.r * 0.38f}, m.r * 0.25f, {1, 1, 1, 0.75f}, m.r * 0.1f);
+    }
+}
+
+void GlassBridge(Painter& g) {
+    const float W = g.aspect();
+    g.Gradient(Rgb(16, 20, 48), Rgb(44, 60, 120));
+    for (int i = 0; i < 14; ++i)  // far lights
+        g.Circle({W * (0.05f + 0.073f * i), 0.9f - 0.04f * (i % 3)}, 0.006f, {1, 1, 1, 0.6f});
+    // Rows of panes in perspective: near rows are wide and low.
+    for (int row = 0; row < 4; ++row) {
+        float t = row / 3.0f;
+        float y = 0.12f + 0.62f * (1 - (1 - t) * (1 - t)) * 0.95f;
+        float s = 1.0f - 0.6f * t;
+        for (int side = -1; side <= 1; side += 2) {
+            Vector2 c{W * 0.5f + side * 0.2f * s, y};
+            Vector2 half{0.16f * s, 0.07f * s};
+            bool broken = row == 1 && side == 1;
+            g.Box(c, half + Vector2{0.012f, 0.012f}, 0.01f, Rgb(120, 160, 220, 0.8f));
+            if (broken) {
+                g.Box(c, half, 0.01f, Rgb(10, 12, 30));
+                g.Poly({c + Vector2{-half.x, half.y}, c + Vector2{-half.x * 0.3f, half.y * 0.2f},
+                        c + Vector2{-half.x * 0.8f, -half.y * 0.2f}},
+                       Rgb(170, 220, 255, 0.8f));
+                g.Poly({c + Vector2{half.x, -half.y}, c + Vector2{half.x * 0.4f, -half.y * 0.5f},
+                        c + Vector2{half.x, half.y * 0.3f}},
+                       Rgb(170, 220, 255, 0.8f));
+            } else {
+                g.Box(c, half, 0.01f, Rgb(150, 220, 255, 0.55f));
+                g.Line(c + Vector2{-half.x * 0.7f, half.y * 0.1f}, c + Vector2{-half.x * 0.3f, half.y * 0.6f},
+                       0.01f * s, {1, 1, 1, 0.6f});
+            }
+        }
+    }
+    Player(g, {W * 0.3f, 0.27f}, 0.3f, kTrack, 0.3f);
+}
+
+void Sniper(Painter& g) {
+    const float W = g.aspect();
+    g.Gradient(Rgb(70, 110, 60), Rgb(150, 190, 110));
+    g.Box({W * 0.5f, 0.1f}, {W, 0.16f}, 0, Rgb(220, 196, 140));
+    Player(g, {W * 0.5f, 0.3f}, 0.34f, kTrack, 0.6f);
+    Player(g, {W * 0.2f, 0.22f}, 0.26f, kTrack, -0.4f);
+    Player(g, {W * 0.82f, 0.24f}, 0.26f, kTrack, 0.2f);
+    Vector2 c{W * 0.5f, 0.5f};
+    g.Circle(c, 0.36f, {0, 0, 0, 0.12f});
+    g.Ring(c, 0.33f, 0.03f, Rgb(255, 64, 64));
+    g.Ring(c, 0.18f, 0.012f, Rgb(255, 64, 64, 0.8f));
+    g.Line(c + Vector2{-0.42f, 0}, c + Vector2{-0.08f, 0}, 0.016f, Rgb(255, 64, 64));
+    g.Line(c + Vector2{0.08f, 0}, c + Vector2{0.42f, 0}, 0.016f, Rgb(255, 64, 64));
+    g.Line(c + Vector2{0, -0.42f}, c + Vector2{0, -0.08f}, 0.016f, Rgb(255, 64, 64));
+    g.Line(c + Vector2{0, 0.08f}, c + Vector2{0, 0.42f}, 0.016f, Rgb(255, 64, 64));
+    g.Circle(c, 0.015f, Rgb(255, 64, 64));
+}
+
+void KillAll(Painter& g) {
+    const float W = g.aspect();
+    g.Gradient(Rgb(150, 20, 40), Rgb(240, 70, 70));
+    g.Star({W * 0.5f, 0.5f}, 0.48f, 0.3f, 12, Rgb(255, 140, 60, 0.55f), 0);
+    g.Star({W * 0.5f, 0.5f}, 0.38f, 0.26f, 12, Rgb(255, 196, 46, 0.6f), 15);
+    // A skull.
+    Vector2 c{W * 0.5f, 0.54f};
+    g.Circle(c + Vector2{0.01f, -0.02f}, 0.24f, {0, 0, 0, 0.25f}, 0.04f);
+    g.Circle(c, 0.22f, Rgb(250, 247, 255));
+    g.Box(c + Vector2{0, -0.2f}, {0.12f, 0.08f}, 0.04f, Rgb(250, 247, 255));
+    g.Circle(c + Vector2{-0.085f, -0.02f}, 0.06f, kDark);
+    g.Circle(c + Vector2{0.085f, -0.02f}, 0.06f, kDark);
+    g.Poly({c + Vector2{0, -0.08f}, c + Vector2{-0.03f, -0.13f}, c + Vector2{0.03f, -0.13f}}, kDark);
+    for (int i = -1; i <= 1; ++i) g.Line(c + Vector2{i * 0.05f, -0.22f}, c + Vector2{i * 0.05f, -0.27f}, 0.016f, kDark);
+}
+
+void KeepAlive(Painter& g) {
+    const float W = g.aspect();
+    g.Gradient(Rgb(20, 140, 130), Rgb(80, 210, 170));
+    for (int i = 0; i < 5; ++i) g.Circle({W * (0.1f + 0.2f * i), 0.85f - 0.1f * (i % 2)}, 0.05f, {1, 1, 1, 0.15f});
+    Vector2 c{W * 0.5f, 0.5f};
+    auto heart = [&](Vector2 at, float s, Color col) {
+        g.Circle(at + Vector2{-0.11f * s, 0.08f * s}, 0.14f * s, col);
+        g.Circle(at + Vector2{0.11f * s, 0.08f * s}, 0.14f * s, col);
+        g.Poly({at + Vector2{-0.243f * s, 0.04f * s}, at + Vector2{0.243f * s, 0.04f * s}, at + Vector2{0, -0.27f * s}},
+               col);
+    };
+    heart(c + Vector2{0.015f, -0.025f}, 1.25f, {0, 0, 0, 0.22f});
+    heart(c, 1.25f, Rgb(255, 59, 90));
+    g.Circle(c + Vector2{-0.15f, 0.15f}, 0.05f, {1, 1, 1, 0.7f}, 0.02f);
+    // A pulse line across.
+    std::vector<Vector2> pts{{0, 0.2f},          {W * 0.3f, 0.2f}, {W * 0.38f, 0.32f}, {W * 0.46f, 0.08f},
+                             {W * 0.54f, 0.28f}, {W * 0.6f, 0.2f}, {W, 0.2f}};
+    for (size_t i = 1; i < pts.size(); ++i) g.Line(pts[i - 1], pts[i], 0.022f, Rgb(250, 247, 255));
+}
+
+void RightChoice(Painter& g) {
+    const float W = g.aspect();
+    g.Gradient(Rgb(240, 130, 40), Rgb(255, 200, 90));
+    auto tile = [&](Vector2 c, Color face) {
+        g.Box(c + Vector2{0, -0.025f}, {0.2f, 0.2f}, 0.05f, face * Color(0.7f, 0.7f, 0.7f, 1));
+        g.Box(c, {0.2f, 0.2f}, 0.05f, face);
+    };
+    Vector2 l{W * 0.28f, 0.52f}, r{W * 0.72f, 0.52f};
+    tile(l, Rgb(38, 200, 140));
+    tile(r, Rgb(238, 64, 64));
+    g.Line(l + Vector2{-0.1f, 0.0f}, l + Vector2{-0.03f, -0.08f}, 0.05f, Color::white());
+    g.Line(l + Vector2{-0.03f, -0.08f}, l + Vector2{0.11f, 0.1f}, 0.05f, Color::white());
+    g.Line(r + Vector2{-0.09f, -0.09f}, r + Vector2{0.09f, 0.09f}, 0.05f, Color::white());
+    g.Line(r + Vector2{-0.09f, 0.09f}, r + Vector2{0.09f, -0.09f}, 0.05f, Color::white());
+    Player(g, {W * 0.5f, 0.08f}, 0.3f, kTrack, 0.2f);
+}
+
+void BombArena(Painter& g) {
+    const float W = g.aspect();
+    g.Gradient(Rgb(250, 110, 150), Rgb(255, 180, 200));
+    for (int x = 0; x < 6; ++x)  // the arena's cells
+        g.Box({W * (0.09f + x * 0.165f), 0.1f}, {0.065f, 0.07f}, 0.015f,
+              x % 2 ? Rgb(120, 80, 170) : Rgb(150, 100, 200));
+    Vector2 c{W * 0.45f, 0.45f};
+    g.Ellipse(c + Vector2{0.02f, -0.25f}, {0.22f, 0.05f}, {0, 0, 0, 0.3f}, 0.03f);
+    g.Circle(c, 0.25f, Rgb(40, 34, 60));
+    g.Circle(c + Vector2{-0.08f, 0.09f}, 0.07f, {1, 1, 1, 0.3f}, 0.03f);
+    g.Box(c + Vector2{0.13f, 0.2f}, {0.06f, 0.05f}, 0.015f, Rgb(80, 74, 100), -40);
+    g.Line(c + Vector2{0.17f, 0.25f}, c + Vector2{0.26f, 0.34f}, 0.02f, Rgb(190, 150, 100));
+    g.Line(c + Vector2{0.26f, 0.34f}, c + Vector2{0.34f, 0.35f}, 0.02f, Rgb(190, 150, 100));
+    Vector2 spark = c + Vector2{0.36f, 0.36f};
+    g.Circle(spark, 0.09f, Rgb(255, 220, 80, 0.5f), 0.04f);
+    g.Star(spark, 0.085f, 0.035f, 8, Rgb(255, 220, 80), 0);
+    g.Star(spark, 0.04f, 0.018f, 8, Color::white(), 22);
+}
+
+void Unknown(Painter& g) {
+    g.Gradient(Rgb(90, 80, 120), Rgb(150, 140, 180));
+    g.Circle({g.aspect() * 0.5f, 0.5f}, 0.2f, {1, 1, 1, 0.3f});
+}
+
+// ---- lookup ----
+
+using Draw = void (*)(Painter&);
+const std::map<std::string, Draw>& Pictures() {
+    static const std::map<std::string, Draw> m = {
+        {"3_Battle_RedGreen", RedGreen}, {"4_Battle_Dalgona", Dalgona},         {"5_Battle_TugOfWar", TugOfWar},
+        {"6_Battle_Marbles", Marbles},   {"7_Battle_GlassBridge", GlassBridge}, {"8_Battle_Sniper", Sniper},
+        {"9_Battle_KillAll", KillAll},   {"10_Battle_KeepAlive", KeepAlive},    {"11_Battle_RightChoice", RightChoice},
+        {"12_Battle_Bomb", BombArena},
+    };
+    return m;
+}
+
+}  // namespace
+
+std::shared_ptr<Sprite> Thumbnail(const std::string& sceneId) {
+    static std::map<std::string, std::shared_ptr<Sprite>> cache;
+    auto it = cache.find(sceneId);
+    if (it != cache.end()) return it->second;
+    Painter g(kW, kH);
+    auto p = Pictures().find(sceneId);
+    (p == Pictures().end() ? Unknown : p->second)(g);
+    return cache[sceneId] = g.Finish("thumb_" + sceneId, 0.07f);
+}
+
+std::shared_ptr<Sprite> Padlock(int size) {
+    Painter g(size, size);
+    const Vector2 c{0.5f, 0.5f};
+    g.Circle(c, 0.5f, Rgb(32, 24, 52, 0.92f));
+    g.Ring(c + Vector2{0, 0.12f}, 0.15f, 0.07f, Rgb(255, 196, 46));
+    g.Box(c + Vector2{0, -0.1f}, {0.22f, 0.17f}, 0.05f, Rgb(255, 196, 46));
+    g.Circle(c + Vector2{0, -0.07f}, 0.045f, Rgb(32, 24, 52));
+    g.Line(c + Vector2{0, -0.08f}, c + Vector2{0, -0.17f}, 0.04f, Rgb(32, 24, 52));
+    // The disc's own edge is the sprite's edge: corners transparent.
+    return g.Finish("padlock", 0.5f);
+}
+
+}  // namespace menuart

@@ -1,0 +1,186 @@
+#include "scenes/screens/ScreenKit.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace engine;
+
+namespace screenkit {
+
+const Kit& Kit::Get() {
+    static const Kit kit = [] {
+        Kit k;
+        k.round = Sprites::RoundedRect(36);
+        k.pill = Sprites::RoundedRect(56);
+        k.circle = Sprites::Circle(128);
+        k.shadow = Sprites::SoftShadow(36, 28);
+        return k;
+    }();
+    return kit;
+}
+
+RectTransform* Node(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
+    RectTransform* rt = GetRect(CreateUIObject(name, parent));
+    rt->SetAnchors(anchor, anchor);
+    rt->SetAnchoredPosition(pos);
+    rt->SetSizeDelta(size);
+    return rt;
+}
+
+RectTransform* Stretch(const std::string& name, Transform* parent) {
+    RectTransform* rt = GetRect(CreateUIObject(name, parent));
+    rt->StretchToParent();
+    return rt;
+}
+
+Image* Panel(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size, Color c,
+             const std::shared_ptr<Sprite>& sprite) {
+    Image* img = Node(name, parent, anchor, pos, size)->gameObject->AddComponent<Image>();
+    img->SetSprite(sprite);
+    img->SetType(sprite && sprite->hasBorder() ? Image::Type::Sliced : Image::Type::Simple);
+    img->SetColor(c);
+    return img;
+}
+
+Text* Label(Transform* parent, const std::string& text, float size, Color c, TextAnchor align, bool bold) {
+    GameObject* go = CreateUIObject("Label", parent);
+    GetRect(go)->StretchToParent();
+    Text* t = go->AddComponent<Text>();
+    t->SetFontSize(size);
+    t->SetColor(c);
+    t->SetAlignment(align);
+    if (bold) t->SetFontStyle(FontStyle::Bold);
+    t->SetText(text);
+    t->raycastTarget = false;
+    return t;
+}
+
+void DropShadow(Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
+    Image* s = Panel("Shadow", parent, anchor, pos + Vector2{0, -14}, size + Vector2{56, 56}, {0, 0, 0, 0.4f},
+                     Kit::Get().shadow);
+    s->raycastTarget = false;
+}
+
+Button* PillButton(Transform* parent, const std::string& name, Vector2 anchor, Vector2 pos, Vector2 size, Color c,
+                   Text** caption) {
+    RectTransform* holder = Node(name, parent, anchor, pos, size);
+    Image* lip = Panel("Lip", holder->transform, {0.5f, 0.5f}, {0, -10}, size, c * Color(0.68f, 0.68f, 0.68f, 1),
+                       Kit::Get().pill);
+    lip->raycastTarget = false;
+    Image* face = Panel("Face", holder->transform, {0.5f, 0.5f}, {0, 0}, size, c, Kit::Get().pill);
+    auto* grad = face->gameObject->AddComponent<Gradient>();
+    grad->from = Color(0.86f, 0.86f, 0.86f, 1);
+    grad->to = Color::white();
+    // The whole holder is the button, so hiding the button hides its lip too.
+    Image* hit = holder->gameObject->AddComponent<Image>();
+    hit->SetColor({1, 1, 1, 0});
+    Button* b = holder->gameObject->AddComponent<Button>();
+    b->targetGraphic = face;
+    Text* t = Label(face->transform, "", 54, Color::white(), TextAnchor::MiddleCenter, true);
+    auto* sh = t->gameObject->AddComponent<Shadow>();
+    sh->effectColor = {0, 0, 0, 0.28f};
+    sh->effectDistance = {0, -4};
+    if (caption) *caption = t;
+    return b;
+}
+
+float SegmentDistance(Vector2 p, Vector2 a, Vector2 b) {
+    Vector2 pa = p - a, ba = b - a;
+    float h = std::clamp((pa.x * ba.x + pa.y * ba.y) / (ba.x * ba.x + ba.y * ba.y), 0.0f, 1.0f);
+    Vector2 d = pa - ba * h;
+    return std::sqrt(d.x * d.x + d.y * d.y);
+}
+
+namespace {
+
+float Length(Vector2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+
+float Segment(Vector2 p, Vector2 a, Vector2 b) { return SegmentDistance(p, a, b); }
+
+// Signed distance (in units of the icon's radius) to the white symbol.
+float SymbolDistance(Glyph g, Vector2 p) {
+    const float len = std::sqrt(p.x * p.x + p.y * p.y);
+    switch (g) {
+        case Glyph::Loading: {
+            float ring = std::fabs(len - 0.52f) - 0.11f;
+            float ang = std::atan2(p.y, p.x);  // a gap in the upper right quarter
+            return (ang > 0.15f && ang < 1.55f) ? std::max(ring, 0.12f) : ring;
+        }
+        case Glyph::Info:
+            return std::min(Segment(p, {0, -0.5f}, {0, 0.05f}) - 0.11f, Segment(p, {0, 0.42f}, {0, 0.42f}) - 0.13f);
+        case Glyph::Error:
+            return std::min(Segment(p, {0, -0.05f}, {0, 0.5f}) - 0.11f, Segment(p, {0, -0.45f}, {0, -0.45f}) - 0.13f);
+        case Glyph::Unlock:
+            return std::min(Segment(p, {-0.45f, 0.02f}, {-0.13f, -0.32f}),
+                            Segment(p, {-0.13f, -0.32f}, {0.48f, 0.32f})) -
+                   0.11f;
+        case Glyph::Tip:
+            return (std::fabs(p.x) + std::fabs(p.y) * 0.62f) - 0.34f;
+        case Glyph::Back:
+            return std::min(Segment(p, {0.12f, 0.42f}, {-0.3f, 0}), Segment(p, {-0.3f, 0}, {0.12f, -0.42f})) - 0.11f;
+        case Glyph::Speed: {
+            float d = 1;
+            for (float dx : {-0.22f, 0.2f})
+                d = std::min(d, std::min(Segment(p, {dx - 0.2f, 0.36f}, {dx + 0.16f, 0}),
+                                         Segment(p, {dx + 0.16f, 0}, {dx - 0.2f, -0.36f})));
+            return d - 0.1f;
+        }
+        case Glyph::Eye: {
+            float lens = std::max(Length(p - Vector2{0, -0.36f}) - 0.62f, Length(p - Vector2{0, 0.36f}) - 0.62f);
+            return std::min(std::fabs(lens) - 0.07f, len - 0.16f);
+        }
+        case Glyph::Shield:
+            return std::max(std::max(std::fabs(p.x) * 0.8f - p.y * 0.6f - 0.36f, p.y - 0.44f), std::fabs(p.x) - 0.44f);
+        case Glyph::Clock:
+            return std::min(std::fabs(len - 0.5f) - 0.08f,
+                            std::min(Segment(p, {0, 0}, {0, 0.32f}), Segment(p, {0, 0}, {0.24f, 0})) - 0.07f);
+        case Glyph::Target: {
+            float hair = std::min(std::min(Segment(p, {0, 0.18f}, {0, 0.68f}), Segment(p, {0, -0.18f}, {0, -0.68f})),
+                                  std::min(Segment(p, {0.18f, 0}, {0.68f, 0}), Segment(p, {-0.18f, 0}, {-0.68f, 0})));
+            return std::min(std::fabs(len - 0.42f) - 0.07f, hair - 0.06f);
+        }
+        case Glyph::Throw:
+            return std::min(Length(p - Vector2{0.18f, -0.1f}) - 0.26f,
+                            std::min(Segment(p, {-0.62f, 0.2f}, {-0.16f, 0.2f}),
+                                     Segment(p, {-0.56f, -0.12f}, {-0.2f, -0.12f})) - 0.07f);
+        case Glyph::Play:
+            return std::max(-(p.x + 0.28f), p.x * 0.5145f + std::fabs(p.y) * 0.8575f - 0.2315f);
+        case Glyph::Cross:
+            return std::min(Segment(p, {-0.38f, -0.38f}, {0.38f, 0.38f}), Segment(p, {-0.38f, 0.38f}, {0.38f, -0.38f})) -
+                   0.12f;
+    }
+    return 1;
+}
+
+}  // namespace
+
+std::shared_ptr<Sprite> Icon(Glyph glyph, Color disc, int size) {
+    return Icon([glyph](Vector2 p) { return SymbolDistance(glyph, p); }, disc, size);
+}
+
+std::shared_ptr<Sprite> Icon(const std::function<float(Vector2)>& symbol, Color disc, int size, Color ink) {
+    auto tex = std::make_shared<UITexture>();
+    tex->Resize(size, size);
+    const float r = size * 0.5f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            Vector2 p{(x + 0.5f - r) / (r - 1), (y + 0.5f - r) / (r - 1)};
+            float len = std::sqrt(p.x * p.x + p.y * p.y);
+            float discCov = std::clamp((1.0f - len) * (r - 1) + 0.5f, 0.0f, 1.0f);
+            float symCov = std::clamp(-symbol(p) * (r - 1) + 0.5f, 0.0f, 1.0f);
+            Color c = Color::Lerp(disc, ink, symCov);
+            uint8_t* px = &tex->rgba[((size_t)y * size + x) * 4];
+            px[0] = (uint8_t)std::lround(std::clamp(c.r, 0.0f, 1.0f) * 255);
+            px[1] = (uint8_t)std::lround(std::clamp(c.g, 0.0f, 1.0f) * 255);
+            px[2] = (uint8_t)std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255);
+            px[3] = (uint8_t)std::lround(discCov * 255);
+        }
+    ++tex->version;
+    auto s = std::make_shared<Sprite>();
+    s->name = "Icon";
+    s->texture = tex;
+    s->region = {0, 0, (float)size, (float)size};
+    return s;
+}
+
+}  // namespace screenkit

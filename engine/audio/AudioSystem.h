@@ -1,5 +1,6 @@
 #pragma once
-// The sound device behind AudioSource (internal: game code never includes this).
+// The sound device behind AudioSource: installed by the runner (and by fixtures that install modules one by one);
+// tests open the loopback mode to hear the mix. The components' section below is engine internals.
 //   Muted    no device: sources keep time, nothing is heard (headless runs, machines without a sound server)
 //   Default  the system's default output; falls back to Muted when it cannot be opened
 //   Loopback an in-memory device whose output tests render sample by sample
@@ -29,7 +30,7 @@ public:
     // Loopback only: renders `frames` stereo 16-bit frames of the current mix into `out` (2 * frames values).
     static bool RenderLoopback(int16_t* out, int frames);
 
-    // ---- used by the audio components ----
+    // ---- engine internals: the audio components use what follows ----
     static int Register(AudioSource* s);
     static void Unregister(int slot);
     static void RegisterListener(AudioListener* l);

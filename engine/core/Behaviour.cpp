@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/Internal.h"
 #include "engine/core/Log.h"
+#include "engine/core/internal/Lifetime.h"
 
 namespace engine {
 

@@ -5,10 +5,10 @@
 #include <thread>
 
 #include "engine/core/Application.h"
-#include "engine/core/Internal.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/core/internal/Lifetime.h"
 #include "engine/platform/PersistentData.h"
 
 namespace engine {

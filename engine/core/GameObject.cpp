@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/core/Internal.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
+#include "engine/core/internal/Lifetime.h"
 
 namespace engine {
 

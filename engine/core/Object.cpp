@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <typeinfo>
 
-#include "engine/core/Internal.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/internal/Lifetime.h"
 
 namespace engine {
 namespace {

@@ -3,8 +3,8 @@
 #include <map>
 #include <unordered_map>
 
-#include "engine/core/Internal.h"
 #include "engine/core/Log.h"
+#include "engine/core/internal/Lifetime.h"
 
 namespace engine {
 namespace {

@@ -4,8 +4,8 @@
 #include <deque>
 #include <map>
 
-#include "engine/core/Internal.h"
 #include "engine/core/Log.h"
+#include "engine/core/internal/Lifetime.h"
 
 namespace engine {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Internal.h"
+#include "engine/core/internal/Lifetime.h"
 
 namespace engine {
 

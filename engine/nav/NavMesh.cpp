@@ -7,8 +7,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "engine/nav/NavInternal.h"
 #include "engine/nav/NavModule.h"
+#include "engine/nav/internal/NavState.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {

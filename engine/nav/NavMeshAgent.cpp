@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
-#include "engine/nav/NavInternal.h"
+#include "engine/nav/internal/NavState.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {

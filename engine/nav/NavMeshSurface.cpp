@@ -11,7 +11,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/nav/NavInternal.h"
+#include "engine/nav/internal/NavState.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {

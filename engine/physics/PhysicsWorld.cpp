@@ -1,6 +1,6 @@
 // One Bullet world: membership of bodies, colliders and joints; the step (transforms in, simulation,
 // transforms out); contact tracking and the enter/stay/exit callbacks.
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/internal/PhysicsWorld.h"
 
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
 
@@ -8,8 +8,8 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Internal.h"
 #include "engine/core/Log.h"
+#include "engine/core/internal/Lifetime.h"
 
 namespace engine::detail {
 

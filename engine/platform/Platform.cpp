@@ -14,8 +14,8 @@
 #include "engine/platform/MainThread.h"
 #include "engine/platform/PersistentData.h"
 #include "engine/platform/Preferences.h"
-#include "engine/platform/Url.h"
 #include "engine/platform/WebRequest.h"
+#include "engine/platform/internal/Url.h"
 
 extern char** environ;
 

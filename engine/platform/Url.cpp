@@ -1,4 +1,4 @@
-#include "engine/platform/Url.h"
+#include "engine/platform/internal/Url.h"
 
 namespace engine::url {
 

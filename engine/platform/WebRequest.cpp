@@ -16,7 +16,7 @@
 #include "engine/platform/DateTime.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/MainThread.h"
-#include "engine/platform/Url.h"
+#include "engine/platform/internal/Url.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/render/internal/Draw2DInternal.h"
+#include "engine/render/internal/Draw2DBatch.h"
 
 namespace engine {
 namespace {

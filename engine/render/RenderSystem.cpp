@@ -23,7 +23,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SystemInfo.h"
-#include "engine/render/internal/Draw2DInternal.h"
+#include "engine/render/internal/Draw2DBatch.h"
 #include "engine/render/internal/Window.h"
 
 namespace engine {

@@ -20,7 +20,7 @@
 #include "engine/render/SystemInfo.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/internal/Device.h"
-#include "engine/render/internal/Draw2DInternal.h"
+#include "engine/render/internal/Draw2DBatch.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

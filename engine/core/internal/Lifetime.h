@@ -1,5 +1,6 @@
 #pragma once
-// Engine-internal state shared by the core's translation units. Game code never includes this.
+// Core internals shared by the core's translation units: scene records, the behaviour registry, deferred
+// destruction, prefab construction holds, type names. Game code never includes this.
 #include <memory>
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
 #pragma once
-// Small URL checks shared by the web requests and the URL opener (engine internal).
+// Small URL checks shared by the web requests and the URL opener. Game code never includes this.
 #include <string>
 #include <string_view>
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
 #include "engine/platform/DateTime.h"
 #include "engine/platform/Preferences.h"
 #include "foundation/FileExtend.h"
@@ -94,13 +95,13 @@ void DataManager::Load() {
         if (saved->user) {
             data->user = saved->user;
             ::UserData* u = data->user.get();
-            if ((DateTime::Now() - u->LastTimeUpdate()).TotalSeconds() >= 900) u->SetSession(u->Session() + 1);
+            if ((DateTime::Now() - u->LastTimeUpdate()).TotalSeconds() >= 900) u->SetSession(Mathf::SaturatingAdd(u->Session(), 1));
             if (u->VersionInstall() == 0) u->SetVersionInstall(UIManager::BundleVersion());
             u->SetVersionCurrent(UIManager::BundleVersion());
         }
         prefix = "LoadData in ";
     } else {
-        data->user->SetSession(data->user->Session() + 1);
+        data->user->SetSession(Mathf::SaturatingAdd(data->user->Session(), 1));
         prefix = "CreateData in ";
     }
     Log::Info(prefix + Ms(NowMs() - start) + "ms");

@@ -1,10 +1,24 @@
 #include "core/GameData.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
 
 using nlohmann::json;
 
 namespace {
+
+constexpr int kIntMax = std::numeric_limits<int>::max();
+constexpr int64_t kInt64Max = std::numeric_limits<int64_t>::max();
+
+// A float the reader would take: a non-finite one is written as the value its field repairs to on reading.
+template <class F>
+F Finite(F v, F repaired) {
+    return std::isfinite(v) ? v : repaired;
+}
 
 json WriteSave(const SaveData& s) {
     return {{"name", s.name},         {"id", s.id},           {"idThumb", s.idThumb},
@@ -34,9 +48,9 @@ json WriteUser(const UserData& u) {
             {"lastTimeUpdate", u.lastTimeUpdate},
             {"fistTimeOpen", u.fistTimeOpen},
             {"isRemovedAds", u._isRemovedAds},
-            {"scaleCoin", u._scaleCoin},
+            {"scaleCoin", Finite(u._scaleCoin, 1.0f)},
             {"limitedDateTime", u._limitedDateTime},
-            {"limitedPassTimeCountDown", u.limitedPassTimeCountDown},
+            {"limitedPassTimeCountDown", Finite(u.limitedPassTimeCountDown, 0.0)},
             {"isVIP", u.isVIP},
             {"coin", u.coin},
             {"totalCoinEarn", u.totalCoinEarn},
@@ -51,19 +65,72 @@ json WriteUser(const UserData& u) {
             {"isNew", u.isNew}};
 }
 
+// Reads the known fields. A field of the wrong type refuses the record (a file we wrote never holds one); a number
+// outside its field's range is repaired, so one stray value cannot cost the player the rest of the record.
 struct Reader {
     const json& j;
-    template <class T>
-    void Get(const char* key, T& out) {
+
+    const json* Find(const char* key) const {
         auto it = j.find(key);
-        if (it == j.end()) return;  // absent fields keep their defaults
-        bool ok;
-        if constexpr (std::is_same_v<T, bool>) ok = it->is_boolean();
-        else if constexpr (std::is_same_v<T, std::string>) ok = it->is_string();
-        else if constexpr (std::is_floating_point_v<T>) ok = it->is_number();
-        else ok = it->is_number_integer();
-        if (!ok) throw std::runtime_error(std::string("field ") + key + " has the wrong type");
-        out = it->get<T>();
+        return it == j.end() ? nullptr : &*it;  // absent fields keep their defaults
+    }
+    [[noreturn]] static void WrongType(const char* key) {
+        throw std::runtime_error(std::string("field ") + key + " has the wrong type");
+    }
+    static void Repaired(const char* key, const json& was) {
+        engine::Log::Warning(std::string("field ") + key + " was out of range (" + was.dump() + "); repaired",
+                             "[LoadData]");
+    }
+
+    void Get(const char* key, bool& out) const {
+        if (const json* v = Find(key)) {
+            if (!v->is_boolean()) WrongType(key);
+            out = v->get<bool>();
+        }
+    }
+    void Get(const char* key, std::string& out) const {
+        if (const json* v = Find(key)) {
+            if (!v->is_string()) WrongType(key);
+            out = v->get<std::string>();
+        }
+    }
+    // An integer held to [lo, hi]: beyond the type it would wrap, and the counters and money are never negative.
+    template <class T>
+    void Int(const char* key, T& out, T lo, T hi) const {
+        const json* v = Find(key);
+        if (!v) return;
+        if (!v->is_number_integer()) WrongType(key);
+        T value;
+        if (v->is_number_unsigned()) {
+            const uint64_t u = v->get<uint64_t>();
+            value = u > (uint64_t)hi ? hi : (T)u;
+        } else {
+            const int64_t i = v->get<int64_t>();
+            value = i < (int64_t)lo ? lo : i > (int64_t)hi ? hi : (T)i;
+        }
+        if (v->is_number_unsigned() ? v->get<uint64_t>() != (uint64_t)value : v->get<int64_t>() != (int64_t)value)
+            Repaired(key, *v);
+        out = value;
+    }
+    // A float that its type cannot hold (or the null an older writer left for one) takes the value its field's
+    // own rule gives for a value out of range.
+    template <class F>
+    void Float(const char* key, F& out, F repaired) const {
+        const json* v = Find(key);
+        if (!v) return;
+        if (v->is_null()) {
+            Repaired(key, *v);
+            out = repaired;
+            return;
+        }
+        if (!v->is_number()) WrongType(key);
+        const double d = v->get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > (double)std::numeric_limits<F>::max()) {
+            Repaired(key, *v);
+            out = repaired;
+            return;
+        }
+        out = (F)d;
     }
 };
 
@@ -74,16 +141,16 @@ void ReadSave(const json& j, SaveData& s) {
     r.Get("name", s.name);
     r.Get("id", s.id);
     r.Get("idThumb", s.idThumb);
-    r.Get("index", s.index);
+    r.Int("index", s.index, std::numeric_limits<int>::min(), kIntMax);
     r.Get("description", s.description);
-    r.Get("unlockType", unlockType);
-    r.Get("unlockPrice", s.unlockPrice);
+    r.Int("unlockType", unlockType, std::numeric_limits<int>::min(), kIntMax);
+    r.Int("unlockPrice", s.unlockPrice, 0, kIntMax);
     r.Get("isUnlocked", s.isUnlocked);
     r.Get("isPublished", s.isPublished);
     r.Get("isSelected", s.isSelected);
-    r.Get("count", s.count);
-    r.Get("unlockPay", s.unlockPay);
-    r.Get("complete", s.complete);
+    r.Int("count", s.count, 0, kIntMax);
+    r.Int("unlockPay", s.unlockPay, 0, kIntMax);
+    r.Int("complete", s.complete, 0, kIntMax);
     s.unlockType = (UnlockType)unlockType;
 }
 
@@ -93,36 +160,38 @@ void ReadUser(const json& j, UserData& u) {
     r.Get("id", u.id);
     r.Get("email", u.email);
     r.Get("name", u.name);
-    r.Get("versionInstall", u.versionInstall);
-    r.Get("versionCurrent", u.versionCurrent);
-    r.Get("session", u.session);
-    r.Get("totalPlay", u.totalPlay);
-    r.Get("totalWin", u.totalWin);
-    r.Get("winStreak", u.winStreak);
-    r.Get("loseStreak", u.loseStreak);
-    r.Get("totalTimePlay", u.totalTimePlay);
-    r.Get("totalAdInterstitial", u.totalAdInterstitial);
-    r.Get("totalAdRewarded", u.totalAdRewarded);
+    r.Int("versionInstall", u.versionInstall, 0, kIntMax);
+    r.Int("versionCurrent", u.versionCurrent, 0, kIntMax);
+    r.Int("session", u.session, 0, kIntMax);
+    r.Int("totalPlay", u.totalPlay, int64_t{0}, kInt64Max);
+    r.Int("totalWin", u.totalWin, 0, kIntMax);
+    r.Int("winStreak", u.winStreak, 0, kIntMax);
+    r.Int("loseStreak", u.loseStreak, 0, kIntMax);
+    r.Int("totalTimePlay", u.totalTimePlay, int64_t{0}, kInt64Max);
+    r.Int("totalAdInterstitial", u.totalAdInterstitial, int64_t{0}, kInt64Max);
+    r.Int("totalAdRewarded", u.totalAdRewarded, int64_t{0}, kInt64Max);
     r.Get("abTesting", u.abTesting);
     r.Get("source", u.source);
-    r.Get("level", u.level);
+    r.Int("level", u.level, 0, kIntMax);
     r.Get("lastTimeUpdate", u.lastTimeUpdate);
     r.Get("fistTimeOpen", u.fistTimeOpen);
     r.Get("isRemovedAds", u._isRemovedAds);
-    r.Get("scaleCoin", u._scaleCoin);
-    r.Get("limitedDateTime", u._limitedDateTime);
-    r.Get("limitedPassTimeCountDown", u.limitedPassTimeCountDown);
+    r.Float("scaleCoin", u._scaleCoin, 1.0f);  // the getter's own rule for a rate out of range
+    r.Int("limitedDateTime", u._limitedDateTime, int64_t{0}, kInt64Max);
+    r.Float("limitedPassTimeCountDown", u.limitedPassTimeCountDown, 0.0);
     r.Get("isVIP", u.isVIP);
-    r.Get("coin", u.coin);
-    r.Get("totalCoinEarn", u.totalCoinEarn);
-    r.Get("totalCoinSpend", u.totalCoinSpend);
-    r.Get("diamond", u.diamond);
-    r.Get("totalDiamondEarn", u.totalDiamondEarn);
-    r.Get("totalDiamondSpend", u.totalDiamondSpend);
-    r.Get("star", u.star);
-    r.Get("totalStarEarn", u.totalStarEarn);
-    r.Get("totalStarSpend", u.totalStarSpend);
-    r.Get("totalPurchased", u.totalPurchased);
+    // A balance from 2,000,000,000 up is a stored state of its own (the next change resets it), so only the
+    // type's end holds it.
+    r.Int("coin", u.coin, 0, kIntMax);
+    r.Int("totalCoinEarn", u.totalCoinEarn, 0, kIntMax);
+    r.Int("totalCoinSpend", u.totalCoinSpend, 0, kIntMax);
+    r.Int("diamond", u.diamond, 0, kIntMax);
+    r.Int("totalDiamondEarn", u.totalDiamondEarn, 0, kIntMax);
+    r.Int("totalDiamondSpend", u.totalDiamondSpend, 0, kIntMax);
+    r.Int("star", u.star, 0, kIntMax);
+    r.Int("totalStarEarn", u.totalStarEarn, 0, kIntMax);
+    r.Int("totalStarSpend", u.totalStarSpend, 0, kIntMax);
+    r.Int("totalPurchased", u.totalPurchased, 0, kIntMax);
     r.Get("isNew", u.isNew);
 }
 

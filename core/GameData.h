@@ -21,7 +21,9 @@ template <class T>
 struct SaveFormat;
 
 // The save file's record: the known fields only. Reading checks every type and throws on a mistyped field, so
-// a damaged record is refused whole; absent fields keep their defaults.
+// a damaged record is refused whole; a number outside its field's range is repaired (integers held to the
+// field's range, a float out of range given the value its getter's rule gives); absent fields keep their
+// defaults. Writing never produces a value the reader would refuse.
 template <>
 struct SaveFormat<GameData> {
     static constexpr const char* kind = "GameData";

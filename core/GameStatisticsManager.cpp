@@ -3,6 +3,7 @@
 #include "core/DataManager.h"
 #include "core/DebugMode.h"
 #include "core/GameStateManager.h"
+#include "engine/math/Mathf.h"
 #include "services/FirebaseHelper.h"
 
 using namespace engine;
@@ -36,8 +37,8 @@ void GameStatisticsManager::OnStateChanged(GameState current, GameState, const s
     if (user) {
         switch (current) {
             case GameState::Play:
-                if (scene) ++scene->count;
-                user->SetTotalPlay(user->TotalPlay() + 1);
+                if (scene) scene->count = Mathf::SaturatingAdd(scene->count, 1);
+                user->SetTotalPlay(Mathf::SaturatingAdd<int64_t>(user->TotalPlay(), 1));
                 TimePlayInGameStart = DateTime::Now();
                 playStarted_ = true;
                 break;
@@ -46,7 +47,7 @@ void GameStatisticsManager::OnStateChanged(GameState current, GameState, const s
                     user->SetLoseStreak(0);
                     user->SetWinStreak(0);
                 }
-                user->SetLoseStreak(user->LoseStreak() + 1);
+                user->SetLoseStreak(Mathf::SaturatingAdd(user->LoseStreak(), 1));
                 DebugMode::UpdateWinLose();
                 break;
             case GameState::WaitComplete:
@@ -54,18 +55,18 @@ void GameStatisticsManager::OnStateChanged(GameState current, GameState, const s
                     user->SetLoseStreak(0);
                     user->SetWinStreak(0);
                 }
-                user->SetWinStreak(user->WinStreak() + 1);
-                cashEarn += 500;
-                ++user->level;
+                user->SetWinStreak(Mathf::SaturatingAdd(user->WinStreak(), 1));
+                cashEarn = Mathf::SaturatingAdd(cashEarn, 500);
+                user->level = Mathf::SaturatingAdd(user->level, 1);
                 DebugMode::UpdateWinLose();
                 break;
             case GameState::Complete:
-                if (scene) ++scene->complete;
-                user->SetTotalWin(user->TotalWin() + 1);
+                if (scene) scene->complete = Mathf::SaturatingAdd(scene->complete, 1);
+                user->SetTotalWin(Mathf::SaturatingAdd(user->TotalWin(), 1));
                 [[fallthrough]];
             case GameState::GameOver:
                 // Only a round whose start was seen adds play time.
-                if (playStarted_) user->SetTotalTimePlay(user->TotalTimePlay() + TimePlayInGameEnd());
+                if (playStarted_) user->SetTotalTimePlay(Mathf::SaturatingAdd(user->TotalTimePlay(), TimePlayInGameEnd()));
                 break;
             case GameState::Idle: DebugMode::UpdateWinLose(); break;
             default: break;

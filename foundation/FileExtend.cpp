@@ -88,11 +88,11 @@ bool Decode(const std::string& bytes, const std::string& kind, int& version, std
 std::string SaveFilePath(const std::string& fileName) { return FileExtend::FileNameToPath(fileName + ".gd"); }
 
 void MoveAside(const std::string& path) {
-    std::string error;
-    if (!AtomicFile::MoveAside(path, kAsideSuffix, &error))
+    std::string error, movedTo;
+    if (!AtomicFile::KeepAside(path, kAsideSuffix, AtomicFile::DamagedCopiesKept, &movedTo, &error))
         Log::Error("cannot move " + path + " aside: " + error, kLoadTag);
     else
-        Log::Warning("kept the unreadable file as " + path + kAsideSuffix, kLoadTag);
+        Log::Warning("kept the unreadable file as " + movedTo, kLoadTag);
 }
 
 void DeleteCache(const std::string& cachePath, bool deleteIfError) {
@@ -130,18 +130,33 @@ std::string FileExtend::FileNameToPath(const std::string& fileName) {
 }
 
 FileStatus FileExtend::SavePayload(const std::string& fileName, const std::string& kind, int version,
-                                   const std::string& payload) {
+                                   const std::string& payload, const PayloadCheck& check) {
     const std::string path = SaveFilePath(fileName);
     if (!IsKindName(kind) || version < 1) {
         Log::Error("Fail: " + fileName + " has a bad record kind or version", kSaveTag);
         return FileStatus::Fail;
+    }
+    auto passes = [&](const std::string& bytes, int v, std::string& why) {
+        if (!check) return true;
+        try {
+            check(bytes, v);
+            return true;
+        } catch (const std::exception& e) {
+            why = e.what();
+            return false;
+        }
+    };
+    if (std::string why; !passes(payload, version, why)) {
+        Log::Error("Fail: " + fileName + " would not load again (" + why + "); the file is left as it was", kSaveTag);
+        return FileStatus::Exception;
     }
     const bool existed = AtomicFile::Exists(path);
     if (existed) {
         // Keep the previous file as the backup, but only a good one: a damaged file must not replace a good backup.
         std::string current, why, old;
         int oldVersion = 0;
-        if (AtomicFile::Read(path, current) && Decode(current, kind, oldVersion, old, why)) {
+        if (AtomicFile::Read(path, current) && Decode(current, kind, oldVersion, old, why) &&
+            passes(old, oldVersion, why)) {
             std::string error;
             if (!AtomicFile::Write(path + kBackupSuffix, current, &error))
                 Log::Warning("no backup of " + fileName + ": " + error, kSaveTag);

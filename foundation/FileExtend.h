@@ -13,9 +13,11 @@
 //   std::optional<GameData> d = FileExtend::LoadData<GameData>("GameData");  // none: start a new record
 //
 // A save is crash-safe: the record goes to a temporary file that is flushed and renamed over "<fileName>.gd",
-// and the previous good file is kept as "<fileName>.gd.bak". A save that fails leaves the old file whole and
-// reports the failure. The file carries its kind, format version, length and checksum; a load reads only the
-// known fields. A damaged or foreign file is moved aside to "<name>.bad" (never deleted) and the backup is tried.
+// and the previous good file (one the record reader accepts) is kept as "<fileName>.gd.bak". A save that fails
+// leaves the old file whole and reports the failure; a record the reader would refuse is never written. The file
+// carries its kind, format version, length and checksum; a load reads only the known fields. A damaged or
+// foreign file is moved aside to "<name>.bad.<n>" (never deleted; the newest few are kept) and the backup is
+// tried.
 //
 // The loaders are routines (start them on a behaviour, or co_await them) that call their callback once with a
 // FileStatus. Web requests run on the platform's worker threads and are polled once per frame. Cache files are
@@ -63,9 +65,12 @@ public:
     // Deletes "<fileName>.gd" (and its backup).
     static void DeleteData(const std::string& fileName);
 
-    // The untyped layer under SaveData/LoadData: a payload of one kind and format version.
+    // The untyped layer under SaveData/LoadData: a payload of one kind and format version. `check` is the record
+    // reader (it throws to refuse a payload): a payload it refuses is not written (Exception), and the current
+    // file becomes the backup only when it passes the header, the checksum and `check`.
+    using PayloadCheck = std::function<void(const std::string& payload, int version)>;
     static FileStatus SavePayload(const std::string& fileName, const std::string& kind, int version,
-                                  const std::string& payload);
+                                  const std::string& payload, const PayloadCheck& check = {});
     // Calls read(payload, version) with the first good copy (the file, then its backup) whose version is at most
     // maxVersion; read throws to reject a copy. False when no copy was accepted.
     static bool LoadPayload(const std::string& fileName, const std::string& kind, int maxVersion,
@@ -138,6 +143,8 @@ protected:
 
 private:
     static std::string FileUrl(const std::string& path);
+    template <class T>
+    static T ReadRecord(const std::string& payload, int version);  // throws when the record reader refuses
 };
 
 // Name helpers for paths and web addresses.
@@ -171,17 +178,22 @@ FileStatus FileExtend::SaveData(const std::string& fileName, const T& data) {
         engine::Log::Error("Fail: " + fileName + " cannot be written: " + e.what(), "[SaveData]");
         return FileStatus::Exception;
     }
-    return SavePayload(fileName, SaveFormat<T>::kind, SaveFormat<T>::version, payload);
+    return SavePayload(fileName, SaveFormat<T>::kind, SaveFormat<T>::version, payload,
+                       [](const std::string& p, int version) { (void)ReadRecord<T>(p, version); });
+}
+
+template <class T>
+T FileExtend::ReadRecord(const std::string& payload, int version) {
+    const nlohmann::json in = nlohmann::json::parse(payload);
+    if (!in.is_object()) throw std::runtime_error("the record is not an object");
+    return SaveFormat<T>::Read(in, version);
 }
 
 template <class T>
 std::optional<T> FileExtend::LoadData(const std::string& fileName) {
     std::optional<T> record;
-    LoadPayload(fileName, SaveFormat<T>::kind, SaveFormat<T>::version, [&](const std::string& payload, int version) {
-        const nlohmann::json in = nlohmann::json::parse(payload);
-        if (!in.is_object()) throw std::runtime_error("the record is not an object");
-        record = SaveFormat<T>::Read(in, version);
-    });
+    LoadPayload(fileName, SaveFormat<T>::kind, SaveFormat<T>::version,
+                [&](const std::string& payload, int version) { record = ReadRecord<T>(payload, version); });
     return record;
 }
 

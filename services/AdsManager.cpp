@@ -12,6 +12,7 @@
 #include "core/UserData.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "sdk/AdNetworkA.h"
@@ -394,14 +395,14 @@ void AdsManager::SetStatus(AdType adType, AdEvent adEvent, const std::string& pl
             ++totalSuccess;
             lastTimeShowAd = Clock();
             if (adType == AdType::Interstitial) {
-                user->SetTotalAdInterstitial(user->TotalAdInterstitial() + 1);
+                user->SetTotalAdInterstitial(Mathf::SaturatingAdd<int64_t>(user->TotalAdInterstitial(), 1));
                 FirebaseHelper::SetUser("ad_interstitial", (int64_t)user->TotalAdInterstitial());
                 UIToast::Hide();
             } else if (adType == AdType::VideoReward) {
-                user->SetTotalAdRewarded(user->TotalAdRewarded() + 1);
+                user->SetTotalAdRewarded(Mathf::SaturatingAdd<int64_t>(user->TotalAdRewarded(), 1));
                 FirebaseHelper::SetUser("ad_rewarded", (int64_t)user->TotalAdRewarded());
             }
-            const int64_t total = user->TotalAdInterstitial() + user->TotalAdRewarded();
+            const int64_t total = Mathf::SaturatingAdd(user->TotalAdInterstitial(), user->TotalAdRewarded());
             FirebaseHelper::SetUser("ad_total", total);
             FirebaseHelper::LogEvent("ad_success", {{"in_session", totalSuccess},
                                                     {"ad_interstitial", user->TotalAdInterstitial()},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace engine {
 
@@ -12,6 +13,15 @@ struct Mathf {
     static constexpr float Rad2Deg = 180.0f / PI;
     static constexpr float Epsilon = 1.401298e-45f;
     static constexpr float Infinity = std::numeric_limits<float>::infinity();
+
+    // a + b held at the ends of the integer type instead of wrapping (counters and money read from a save).
+    template <class T>
+    static T SaturatingAdd(T a, T b) {
+        static_assert(std::is_integral_v<T>);
+        T r;
+        if (!__builtin_add_overflow(a, b, &r)) return r;
+        return b > 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
+    }
 
     static float Abs(float v) { return std::fabs(v); }
     static int Abs(int v) { return v < 0 ? -v : v; }

@@ -1,13 +1,17 @@
 #include "engine/platform/AtomicFile.h"
 
 #include <dirent.h>
+#include <linux/fs.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <vector>
 #include <cstdlib>
 #include <cstring>
 
@@ -171,6 +175,59 @@ bool AtomicFile::MoveAside(const std::string& path, const std::string& suffix, s
     if (suffix.empty() || suffix.find('/') != std::string::npos) return FailText(error, "bad suffix");
     if (::rename(path.c_str(), (path + suffix).c_str()) != 0) return Fail(error, "rename", errno);
     atomicfile_detail::SyncParentFolder(path);
+    return true;
+}
+
+namespace {
+
+// The numbers n of the files "<name>.<n>" in folder.
+std::vector<unsigned long> NumberedCopies(const std::string& folder, const std::string& name) {
+    std::vector<unsigned long> found;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return found;
+    const std::string prefix = name + ".";
+    while (dirent* e = ::readdir(dir)) {
+        const std::string_view entry = e->d_name;
+        if (entry.size() <= prefix.size() || entry.substr(0, prefix.size()) != prefix) continue;
+        const std::string_view digits = entry.substr(prefix.size());
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
+        found.push_back(std::strtoul(std::string(digits).c_str(), nullptr, 10));
+    }
+    ::closedir(dir);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// rename() that fails with EEXIST instead of replacing the target.
+int RenameNoReplace(const char* from, const char* to) {
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    if (::link(from, to) != 0) return -1;  // a file system without the flag: a hard link never replaces either
+    ::unlink(from);
+    return 0;
+}
+
+}  // namespace
+
+bool AtomicFile::KeepAside(const std::string& path, const std::string& suffix, int keep, std::string* movedTo,
+                           std::string* error) {
+    if (suffix.empty() || suffix.find('/') != std::string::npos) return FailText(error, "bad suffix");
+    const std::string folder = ParentOf(path);
+    const size_t slash = path.find_last_of('/');
+    const std::string name = (slash == std::string::npos ? path : path.substr(slash + 1)) + suffix;
+    std::vector<unsigned long> copies = NumberedCopies(folder, name);
+    unsigned long n = copies.empty() ? 1 : copies.back() + 1;
+    std::string target;
+    for (int tries = 0;; ++tries, ++n) {
+        target = path + suffix + "." + std::to_string(n);
+        if (RenameNoReplace(path.c_str(), target.c_str()) == 0) break;
+        if (errno != EEXIST || tries >= 100) return Fail(error, "rename", errno);
+    }
+    copies.push_back(n);
+    for (size_t i = 0; keep > 0 && copies.size() - i > (size_t)keep; ++i)
+        ::unlink((path + suffix + "." + std::to_string(copies[i])).c_str());
+    atomicfile_detail::SyncParentFolder(path);
+    if (movedTo) *movedTo = target;
     return true;
 }
 

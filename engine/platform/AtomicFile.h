@@ -22,8 +22,13 @@ public:
     static bool Exists(const std::string& path);  // a regular file (or a link to one) is there
     // True when no file is left at path (also when there was none).
     static bool Remove(const std::string& path, std::string* error = nullptr);
-    // Renames path to path + suffix (e.g. ".bad"), replacing an older file of that name.
+    // Renames path to path + suffix (e.g. ".1" of a rotated log), replacing an older file of that name.
     static bool MoveAside(const std::string& path, const std::string& suffix, std::string* error = nullptr);
+    // Keeps a damaged file for inspection: renames path to "<path><suffix>.<n>", n one above the highest copy there
+    // (never replacing one), then removes the oldest copies beyond `keep`. movedTo receives the new name.
+    static constexpr int DamagedCopiesKept = 5;
+    static bool KeepAside(const std::string& path, const std::string& suffix, int keep = DamagedCopiesKept,
+                          std::string* movedTo = nullptr, std::string* error = nullptr);
 
     // Temporary files are named <target><TempMarker><pid>.<n>; RemoveStaleTemps deletes those a crash left in a
     // folder (not recursive). Returns how many it removed.

@@ -194,10 +194,11 @@ void Preferences::Load() {
         }
         if (!ok) {
             values.clear();
-            std::string moveError;
-            const bool moved = AtomicFile::MoveAside(path, ".bad", &moveError);
+            std::string moveError, movedTo;
+            const bool moved =
+                AtomicFile::KeepAside(path, ".bad", AtomicFile::DamagedCopiesKept, &movedTo, &moveError);
             Log::Error("Preferences file " + path + " is damaged (" + why + "); " +
-                           (moved ? "moved aside to " + path + ".bad" : "could not move it aside: " + moveError) +
+                           (moved ? "moved aside to " + movedTo : "could not move it aside: " + moveError) +
                            "; starting with empty preferences",
                        kTag);
         }

@@ -21,8 +21,8 @@ public:
     static void DeleteAll();
 
     // File. Load() replaces what is in memory by the file (empty when there is none; a damaged or foreign file is
-    // moved aside as prefs.json.bad, logged, and the store starts empty). Save() returns false when the file could
-    // not be written; the values stay in memory.
+    // moved aside as prefs.json.bad.<n> (the newest few are kept), logged, and the store starts empty). Save()
+    // returns false when the file could not be written; the values stay in memory.
     static void Load();
     static bool Save();
     static std::string FilePath();  // <data folder>/prefs.json

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
+#include <limits>
 
 #include "core/DataManager.h"
+#include "core/GameStateManager.h"
+#include "core/GameStatisticsManager.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/DateTime.h"
+#include "foundation/FileExtend.h"
 #include "scenes/content/Content.h"
 #include "support/game/GameFixture.h"
 
@@ -30,6 +35,11 @@ protected:
         MakeManager();
     }
     std::string SavePath() const { return dataDir + "/GameData.gd"; }
+    // A save file as an outside hand (or an older build) left it: a good header around any user record.
+    static void PlantSave(const std::string& user) {
+        ASSERT_EQ(FileExtend::SavePayload("GameData", "GameData", 1, "{\"user\":{" + user + "}}"),
+                  FileStatus::Success);
+    }
 };
 
 TEST_F(Data, FirstRunMakesANewRecordAndRaisesOnLoadedOnce) {
@@ -102,7 +112,7 @@ TEST_F(Data, DamagedFileIsMovedAsideAndANewRecordUsed) {
     Frames(1);
     ASSERT_TRUE(DataManager::UserData());
     EXPECT_EQ(DataManager::UserData()->Session(), 1);
-    EXPECT_TRUE(AtomicFile::Exists(SavePath() + ".bad")) << "kept for inspection, not deleted";
+    EXPECT_TRUE(AtomicFile::Exists(SavePath() + ".bad.1")) << "kept for inspection, not deleted";
 }
 
 TEST_F(Data, FailedSaveIsReportedAndKeepsTheOldFile) {
@@ -132,6 +142,65 @@ TEST_F(Data, PauseSavesWithoutTheCloudLine) {
     EXPECT_TRUE(AtomicFile::Exists(SavePath()));
     EXPECT_FALSE(logs.Contains("Save cloud is not implement!"));
     Engine::SetApplicationPause(false);
+}
+
+// The fault behind a wiped record: 1e300 read into a float, written back as null, refused by the reader, and the
+// refused file rotated into the backup. Now the record keeps its progress over any number of saves, and it loads
+// from the main file.
+TEST_F(Data, AFloatOutOfRangeNoLongerWipesTheProgress) {
+    PlantSave(R"("coin":777,"level":9,"scaleCoin":1e300,"totalTimePlay":50)");
+    MakeManager();
+    Frames(1);
+    ASSERT_TRUE(DataManager::UserData());
+    EXPECT_EQ(DataManager::UserData()->totalCoin(), 777);
+    EXPECT_EQ(DataManager::UserData()->scaleCoin(), 1.0f);
+    for (int save = 0; save < 3; ++save) ASSERT_TRUE(DataManager::Save(false));
+    ASSERT_TRUE(AtomicFile::Remove(SavePath() + ".bak"));  // the main file alone must hold the record
+    testing_support::LogCapture logs;
+    Restart();
+    Frames(1);
+    EXPECT_EQ(DataManager::UserData()->totalCoin(), 777);
+    EXPECT_EQ(DataManager::UserData()->level, 9);
+    EXPECT_FALSE(logs.Contains("[LoadData]: Exception"));
+}
+
+TEST_F(Data, ARefusedCurrentFileNeverBecomesTheBackup) {
+    MakeManager();
+    Frames(1);
+    DataManager::UserData()->SetTotalCoin(321);
+    ASSERT_TRUE(DataManager::Save(false));
+    ASSERT_TRUE(DataManager::Save(false));  // the backup now holds 321
+    // A current file whose header and checksum are good but whose record the reader refuses.
+    ASSERT_EQ(FileExtend::SavePayload("GameData", "GameData", 1, R"({"user":{"coin":"lots"}})"), FileStatus::Success);
+    DataManager::UserData()->SetTotalCoin(400);
+    ASSERT_TRUE(DataManager::Save(false));
+    std::string backup;
+    ASSERT_TRUE(AtomicFile::Read(SavePath() + ".bak", backup));
+    EXPECT_NE(backup.find("\"coin\":321"), std::string::npos) << "the good backup is kept";
+}
+
+TEST_F(Data, CountersAtTheirEndsSaturate) {
+    // A session counter at INT_MAX, last seen an hour ago, and streaks and play counts at their ends.
+    PlantSave(R"("session":2147483647,"lastTimeUpdate":"2000-01-01T00:00:00.0000000","loseStreak":2147483647,)"
+              R"("winStreak":0,"totalPlay":9223372036854775807,"level":2147483647,"totalTimePlay":5)");
+    MakeManager();
+    Frames(1);
+    UserData* u = DataManager::UserData();
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->Session(), INT_MAX);
+    auto* stats = GameObject::Create("Stats")->AddComponent<GameStatisticsManager>();
+    (void)stats;
+    GameStateManager::OnStateChanged.Invoke(GameState::Play, GameState::Idle, {});
+    GameStateManager::OnStateChanged.Invoke(GameState::WaitGameOver, GameState::Play, {});
+    EXPECT_EQ(u->TotalPlay(), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(u->LoseStreak(), INT_MAX);
+    GameStatisticsManager::cashEarn = INT_MAX - 100;
+    u->SetWinStreak(INT_MAX);
+    u->SetLoseStreak(0);
+    GameStateManager::OnStateChanged.Invoke(GameState::WaitComplete, GameState::Play, {});
+    EXPECT_EQ(u->WinStreak(), INT_MAX);
+    EXPECT_EQ(u->level, INT_MAX);
+    EXPECT_EQ(GameStatisticsManager::cashEarn, INT_MAX);
 }
 
 }  // namespace

@@ -29,9 +29,11 @@ struct SaveFormat<TestRecord> {
     static constexpr const char* kind = "TestRecord";
     static constexpr int version = 2;
     static inline bool failWrite = false;
+    static inline bool writeUnreadable = false;  // writes a value Read refuses
     static void Write(nlohmann::json& out, const TestRecord& r) {
         if (failWrite) throw std::runtime_error("cannot serialize");
         out["coins"] = r.coins;
+        if (writeUnreadable) out["coins"] = "many";
         out["name"] = r.name;
         out["levels"] = r.levels;
     }
@@ -148,15 +150,17 @@ TEST_F(SaveFile, DamagedOrForeignFilesAreMovedAsideAndReadAsNoRecord) {
              return ReadAll(FileExtend::FileNameToPath("Text.gd"));
          }()},
     };
+    int n = 0;
     for (const Case& c : cases) {
         FileExtend::DeleteData("GameData");
-        std::filesystem::remove(path + ".bad");
         WriteAll(path, c.bytes);
         LogCapture logs;
         EXPECT_FALSE(FileExtend::LoadData<TestRecord>("GameData").has_value()) << c.what;
         EXPECT_TRUE(logs.Contains("[LoadData]: Exception: GameData")) << c.what;
         EXPECT_FALSE(std::filesystem::exists(path)) << c.what;
-        EXPECT_EQ(ReadAll(path + ".bad"), c.bytes) << c.what;  // kept whole, not deleted
+        // Kept whole, not deleted, and a later damaged file does not replace it.
+        EXPECT_EQ(ReadAll(path + ".bad." + std::to_string(++n)), c.bytes) << c.what;
+        EXPECT_TRUE(logs.Contains("kept the unreadable file as " + path + ".bad." + std::to_string(n))) << c.what;
     }
 }
 
@@ -165,7 +169,7 @@ TEST_F(SaveFile, TheBackupIsLoadedWhenTheFileIsDamaged) {
     ASSERT_EQ(FileExtend::SaveData("GameData", small), FileStatus::Success);
     WriteAll(path, "garbage");
     EXPECT_EQ(FileExtend::LoadData<TestRecord>("GameData"), big);  // the file before the last save
-    EXPECT_TRUE(std::filesystem::exists(path + ".bad"));
+    EXPECT_EQ(ReadAll(path + ".bad.1"), "garbage");
 
     // A damaged file never becomes the backup: the good backup survives the next save.
     WriteAll(path, "garbage again");
@@ -197,6 +201,18 @@ TEST_F(SaveFile, ARecordThatCannotBeSerializedIsReportedAndWritesNothing) {
     EXPECT_TRUE(logs.Contains("cannot serialize"));
     SaveFormat<TestRecord>::failWrite = false;
     EXPECT_EQ(FileExtend::LoadData<TestRecord>("GameData"), big);
+}
+
+TEST_F(SaveFile, ARecordTheReaderWouldRefuseIsNeverWritten) {
+    ASSERT_EQ(FileExtend::SaveData("GameData", big), FileStatus::Success);
+    const std::string before = ReadAll(path);
+    SaveFormat<TestRecord>::writeUnreadable = true;
+    LogCapture logs;
+    EXPECT_EQ(FileExtend::SaveData("GameData", small), FileStatus::Exception);
+    SaveFormat<TestRecord>::writeUnreadable = false;
+    EXPECT_TRUE(logs.Contains("would not load again"));
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_FALSE(std::filesystem::exists(path + ".bak")) << "nothing moved either";
 }
 
 TEST_F(SaveFile, DeletingTheSaveRemovesItsBackupToo) {

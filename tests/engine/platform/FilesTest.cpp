@@ -188,6 +188,27 @@ TEST_F(FilesTest, ReadExistsRemoveAndMoveAside) {
     EXPECT_FALSE(AtomicFile::Remove(folder.Path()));
 }
 
+TEST_F(FilesTest, KeepAsideNumbersEveryCopyAndKeepsTheNewestFew) {
+    const std::string path = folder.File("save.gd");
+    ASSERT_TRUE(AtomicFile::Write(path + ".bad.7", "left by an earlier run"));
+    ASSERT_TRUE(AtomicFile::Write(path + ".bad.x", "not one of ours"));
+    std::string movedTo;
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(AtomicFile::Write(path, "damaged " + std::to_string(i)));
+        ASSERT_TRUE(AtomicFile::KeepAside(path, ".bad", 3, &movedTo));
+        EXPECT_EQ(movedTo, path + ".bad." + std::to_string(8 + i)) << "never replaces an older copy";
+        EXPECT_FALSE(AtomicFile::Exists(path));
+    }
+    // 8..13 were made; the three newest stay, with their own bytes.
+    for (int n = 7; n <= 13; ++n) EXPECT_EQ(AtomicFile::Exists(path + ".bad." + std::to_string(n)), n >= 11) << n;
+    EXPECT_EQ(ReadRaw(path + ".bad.13"), "damaged 5");
+    EXPECT_EQ(ReadRaw(path + ".bad.11"), "damaged 3");
+    EXPECT_TRUE(AtomicFile::Exists(path + ".bad.x")) << "only numbered copies are counted";
+    std::string error;
+    EXPECT_FALSE(AtomicFile::KeepAside(path, ".bad", 3, &movedTo, &error));  // nothing left to move
+    EXPECT_FALSE(AtomicFile::KeepAside(path, "/../x"));
+}
+
 // ---- preferences ----------------------------------------------------------------------------------------------
 
 TEST_F(FilesTest, PreferencesAnswerDefaultsForMissingAndWrongTypedKeys) {
@@ -269,18 +290,22 @@ TEST_F(FilesTest, DamagedPreferencesAreMovedAsideAndStartEmpty) {
         "{\"format\":\"elimination-preferences\",\"version\":1,\"ints\":" + std::string(100000, '[') + "}",
     };
     const std::string path = Preferences::FilePath();
+    int n = 0;
     for (const std::string& text : damaged) {
         WriteRaw(path, text);
-        std::filesystem::remove(path + ".bad");
         Preferences::SetInt("stale", 1);
         ErrorCapture errors;
         Preferences::Load();
+        const std::string kept = path + ".bad." + std::to_string(++n);
         EXPECT_FALSE(Preferences::HasKey("stale")) << text.substr(0, 80);
         EXPECT_FALSE(AtomicFile::Exists(path)) << text.substr(0, 80);
-        EXPECT_TRUE(AtomicFile::Exists(path + ".bad")) << text.substr(0, 80);
-        EXPECT_EQ(ReadRaw(path + ".bad"), text);
+        EXPECT_EQ(ReadRaw(kept), text) << "each damaged file is kept under a name of its own";
         EXPECT_EQ(errors.CountContaining("[Platform] Preferences file"), 1) << text.substr(0, 80);
+        EXPECT_EQ(errors.CountContaining("moved aside to " + kept), 1) << text.substr(0, 80);
     }
+    // Only the newest few copies stay.
+    for (int i = 1; i <= n; ++i)
+        EXPECT_EQ(AtomicFile::Exists(path + ".bad." + std::to_string(i)), i > n - AtomicFile::DamagedCopiesKept) << i;
     // The game goes on: new values save to a fresh file.
     Preferences::SetInt("coins", 10);
     ASSERT_TRUE(Preferences::Save());

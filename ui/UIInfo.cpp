@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "foundation/EventDispatcher.h"
+#include "gameplay/round/GameLayers.h"
 #include "minigames/redlight/GreenLightFiniteState.h"
 #include "minigames/redlight/RedLightFiniteState.h"
 
@@ -71,7 +72,7 @@ void UIInfo::OnTimeUpdateHandle(const std::any& obj) { SetTime(std::any_cast<int
 void UIInfo::OnDeathHandle(const std::any& obj) {
     auto msg = std::any_cast<std::shared_ptr<MessageAttack>>(obj);
     if (!CountDeath(msg)) return;
-    if (!msg || !msg->source || !msg->source->CompareTag("Sniper")) return;
+    if (!msg || !msg->source || !msg->source->CompareTag(GameTags::Sniper)) return;
     deathCount += 1;
     for (size_t i = 0; i < sniperTargetsDone.size(); ++i) Show(sniperTargetsDone[i], (int)i < deathCount);
 }

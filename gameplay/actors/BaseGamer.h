@@ -16,6 +16,7 @@
 #include "engine/render/LookAtConstraint.h"
 #include "foundation/Messages.h"
 #include "gameplay/actors/Character.h"
+#include "gameplay/round/GameLayers.h"
 
 class BaseGamer : public Character {
 public:
@@ -24,8 +25,8 @@ public:
     engine::Ref<engine::GameObject> lookTargetGo;  // marker over a gamer about to die
     engine::Ref<engine::GameObject> warningGo;     // optional marker shown through SetWarning
     engine::Ref<engine::LookAtConstraint> lookAtConstraint;  // keeps the markers facing the main camera
-    std::string deadLayer = "DeadBody";
-    std::string normalLayer = "Player";
+    std::string deadLayer = GameLayers::DeadBodyName;
+    std::string normalLayer = GameLayers::PlayerName;
     int randomIdleMin = 0;  // idle pose drawn from [min, max)
     int randomIdleMax = 8;
     std::unique_ptr<FiniteState> victoryState;  // a VictoryFiniteState made at creation

@@ -6,12 +6,13 @@
 #include "engine/tween/TransformTweens.h"
 #include "gameplay/actors/RagdollController.h"
 #include "gameplay/effects/FxManager.h"
+#include "gameplay/round/GameLayers.h"
 
 using namespace engine;
 
 void PlayerBase::OnEnable() {
     Character::OnEnable();
-    if (!gameObject->CompareTag("Player") || !DataManager::CurrentCharacter()) return;
+    if (!gameObject->CompareTag(GameTags::Player) || !DataManager::CurrentCharacter()) return;
     CharactersAsset_OnChanged(DataManager::CurrentCharacter(), {});
     if (::CharactersAsset* chars = DataManager::CharactersAsset()) {
         chars->OnChanged += {this, &PlayerBase::CharactersAsset_OnChanged};

@@ -13,12 +13,13 @@
 #include "core/GameState.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Prefab.h"
+#include "gameplay/round/GameLayers.h"
 
 class GamerManager : public engine::Behaviour {
 public:
     // ---- editor-set ----
     engine::Ref<engine::GameObject> gamerPrefab;  // the bot template; carries an IBot
-    std::string playerLayer = "Player";
+    std::string playerLayer = GameLayers::PlayerName;
     int playerCount = 64;  // bots the scene asks for
     int playerInit = 64;   // bots spawned this round
     float maxX = 8.0f;     // half widths of the spawn rectangle around the manager

@@ -12,6 +12,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Delegate.h"
 #include "foundation/EventID.h"
+#include "gameplay/round/GameLayers.h"
 
 namespace engine {
 class Collider;
@@ -33,7 +34,7 @@ protected:
 
 class CollisionFeedback : public engine::Behaviour {
 public:
-    std::string contactTag = "Player";
+    std::string contactTag = GameTags::Player;
     std::string contactTag1 = "InPiece";
     engine::EventList<engine::Vector3> OnCollision;
 

@@ -5,6 +5,7 @@
 #include "engine/physics/Physics.h"
 #include "foundation/EventDispatcher.h"
 #include "gameplay/actors/Character.h"
+#include "gameplay/round/GameLayers.h"
 
 using namespace engine;
 
@@ -25,7 +26,7 @@ void JumpPrepareFiniteState::Enter(const std::any& data) {
 }
 
 JumpFiniteState::JumpFiniteState(Character* character, FiniteStateMachine* fsm)
-    : CharacterFinitState(character, fsm), layerGround(LayerMask::GetMask({"Envi"})) {}
+    : CharacterFinitState(character, fsm), layerGround(LayerMask::GetMask({GameLayers::EnviName})) {}
 
 void JumpFiniteState::Enter(const std::any& data) {
     CharacterFinitState::Enter(data);
@@ -53,7 +54,7 @@ void JumpFiniteState::Exit() {
 }
 
 JumpDownFiniteState::JumpDownFiniteState(Character* character, FiniteStateMachine* fsm)
-    : CharacterFinitState(character, fsm), layerGround(LayerMask::GetMask({"Envi"})) {}
+    : CharacterFinitState(character, fsm), layerGround(LayerMask::GetMask({GameLayers::EnviName})) {}
 
 void JumpDownFiniteState::Enter(const std::any& data) {
     CharacterFinitState::Enter(data);

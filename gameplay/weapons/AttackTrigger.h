@@ -5,11 +5,12 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
+#include "gameplay/round/GameLayers.h"
 
 class AttackTrigger : public engine::Behaviour {
 public:
     engine::Ref<engine::GameObject> character;  // the owner's object
-    std::string tagTarget = "Enemy";
+    std::string tagTarget = GameTags::Enemy;
 
 protected:
     void OnTriggerEnter(engine::Collider* other) override;

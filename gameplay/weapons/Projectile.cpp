@@ -3,6 +3,7 @@
 #include "engine/physics/Collider.h"
 #include "foundation/EventDispatcher.h"
 #include "foundation/ObjectPool.h"
+#include "gameplay/round/GameLayers.h"
 
 using namespace engine;
 
@@ -84,5 +85,5 @@ void ProjectileManager::OnFireHandle(const std::any& obj) {
     auto msg = std::any_cast<std::shared_ptr<MessageAttack>>(obj);
     if (!msg || !msg->attacker || msg->attacker.get() != character.get()) return;
     GameObject* atk = msg->attacker.get();
-    if (Projectile* p = ObjectPool::Spawn(throwProjectile.get())) p->Init(atk, atk->transform->forward(), "Enemy", 6);
+    if (Projectile* p = ObjectPool::Spawn(throwProjectile.get())) p->Init(atk, atk->transform->forward(), GameTags::Enemy, 6);
 }

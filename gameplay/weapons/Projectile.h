@@ -14,11 +14,12 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "foundation/Messages.h"
+#include "gameplay/round/GameLayers.h"
 
 class Projectile : public engine::Behaviour {
 public:
-    static constexpr const char* EnviTag = "Envi";
-    static constexpr const char* BulletTag = "Bullet";
+    static constexpr const char* EnviTag = GameTags::Envi;
+    static constexpr const char* BulletTag = GameTags::Bullet;
 
     // ---- editor-set ----
     engine::Ref<engine::Transform> tf;

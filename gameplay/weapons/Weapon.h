@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
+#include "gameplay/round/GameLayers.h"
 
 enum class WeaponType : int { None = 0, Melee = 1, Gun = 2, Throw = 3 };
 
@@ -34,7 +35,7 @@ public:
     engine::Ref<WeaponGO> weaponGO;            // the model in hand, or none
 
     // Callers remove the previous model first.
-    void Init(WeaponType type, WeaponId id, const std::string& targetTag = "Enemy", float range = 9.0f);
+    void Init(WeaponType type, WeaponId id, const std::string& targetTag = GameTags::Enemy, float range = 9.0f);
     void RemoveWeapon();
     void SetActive(bool value);
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/render/ParticleSystem.h"
+#include "gameplay/round/GameLayers.h"
 #include "gameplay/weapons/Weapon.h"
 
 class Projectile;
@@ -23,7 +24,7 @@ public:
     engine::Ref<Projectile> projectile;                    // template; none on melee models
     // ---- set by Weapon.Init ----
     float range = 9.0f;
-    std::string targetTag = "Enemy";
+    std::string targetTag = GameTags::Enemy;
 
     void OnFireHandle(const std::any& obj);  // payload: std::shared_ptr<MessageAttack>
     void PlayAttackFx();

@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "foundation/EventDispatcher.h"
+#include "gameplay/round/GameLayers.h"
 #include "gameplay/round/GamerManager.h"
 #include "minigames/arena/PlayerArena.h"
 
@@ -80,5 +81,5 @@ void GamerArena::Update() {
 }
 
 void GamerArena::OnTriggerEnter(Collider* other) {
-    if (other->CompareTag("DeadPlane")) BaseGamer::Die(nullptr, 0, true);
+    if (other->CompareTag(GameTags::DeadPlane)) BaseGamer::Die(nullptr, 0, true);
 }

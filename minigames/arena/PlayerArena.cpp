@@ -10,6 +10,7 @@
 #include "gameplay/actors/WearModel.h"
 #include "gameplay/buffs/BuffListener.h"
 #include "gameplay/input/InputManager.h"
+#include "gameplay/round/GameLayers.h"
 #include "gameplay/round/GamerManager.h"
 #include "gameplay/weapons/Weapon.h"
 #include "gameplay/weapons/WeaponGO.h"
@@ -46,7 +47,7 @@ void PlayerArena::OnGameStateChanged(GameState current, GameState last, const st
             if (!characterGo) WearModel(this, model, true);
             if (weapon) {
                 weapon->RemoveWeapon();
-                weapon->Init(WeaponType::Gun, WeaponId::Ak, "Enemy", 9);
+                weapon->Init(WeaponType::Gun, WeaponId::Ak, GameTags::Enemy, 9);
             }
             break;
         }
@@ -132,7 +133,7 @@ void PlayerArena::OnBuffActiveHandle(const std::any& obj) {
             if (weapon) {
                 const bool gun = msg->eventID == EventID::OnUIKillGunBuff;
                 weapon->RemoveWeapon();
-                weapon->Init(gun ? WeaponType::Gun : WeaponType::Throw, gun ? WeaponId::Ak : WeaponId::Hammer, "Enemy",
+                weapon->Init(gun ? WeaponType::Gun : WeaponType::Throw, gun ? WeaponId::Ak : WeaponId::Hammer, GameTags::Enemy,
                              9);
             }
             break;
@@ -148,5 +149,5 @@ void PlayerArena::OnBuffDeActiveHandle(const std::any& obj) {
 }
 
 void PlayerArena::OnTriggerEnter(Collider* other) {
-    if (other->CompareTag("DeadPlane")) Die(nullptr, 0, true);
+    if (other->CompareTag(GameTags::DeadPlane)) Die(nullptr, 0, true);
 }

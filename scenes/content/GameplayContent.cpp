@@ -18,24 +18,14 @@
 #include "gameplay/effects/FxManager.h"
 #include "gameplay/effects/ItemFx.h"
 #include "gameplay/input/InputManager.h"
+#include "gameplay/round/GameLayers.h"
 #include "gameplay/weapons/Projectile.h"
 #include "gameplay/weapons/WeaponGO.h"
+#include "scenes/kit/Shapes.h"
 
 using namespace engine;
 
 namespace {
-
-GameObject* Shape(PrimitiveType type, const std::string& name, Transform* parent, Vector3 pos, Vector3 scale,
-                  Color color, ShadingModel shading = ShadingModel::Lit) {
-    GameObject* go = CreatePrimitive(type, name);
-    go->transform->SetParent(parent, false);
-    go->transform->SetLocalPosition(pos);
-    go->transform->SetLocalScale(scale);
-    if (auto* r = go->GetComponent<MeshRenderer>()) r->SetMaterial(Material::Create(color, shading));
-    // Shapes are pictures only: no collider of their own.
-    if (auto* c = go->GetComponent<Collider>()) Object::DestroyImmediate(c);
-    return go;
-}
 
 // A short burst of sparks (non-looping, stops when its particles are gone).
 ParticleSystem* Burst(GameObject* go, Color a, Color b, int count, float speed, float life, float size) {
@@ -60,17 +50,17 @@ ParticleSystem* Burst(GameObject* go, Color a, Color b, int count, float speed, 
 
 GameObject* BuildProjectile(bool bullet) {
     GameObject* root = GameObject::Create(bullet ? "Bullet" : "Thrown");
-    root->tag = "Bullet";
+    root->tag = GameTags::Bullet;
     SphereCollider* c = root->AddComponent<SphereCollider>();
     c->isTrigger = true;
     c->radius = bullet ? 0.15f : 0.3f;
     Rigidbody* body = root->AddComponent<Rigidbody>();
     body->useGravity = false;
     body->mass = 0.1f;
-    GameObject* visual = bullet ? Shape(PrimitiveType::Capsule, "Visual", root->transform, {}, {0.08f, 0.15f, 0.08f},
-                                        Color(1, 0.85f, 0.3f), ShadingModel::Unlit)
-                                : Shape(PrimitiveType::Cube, "Visual", root->transform, {}, {0.15f, 0.5f, 0.15f},
-                                        Color(0.5f, 0.5f, 0.55f));
+    GameObject* visual = bullet ? shapes::Shape(PrimitiveType::Capsule, "Visual", root->transform, {},
+                                                {0.08f, 0.15f, 0.08f}, Color(1, 0.85f, 0.3f), shapes::Unlit)
+                                : shapes::Shape(PrimitiveType::Cube, "Visual", root->transform, {},
+                                                {0.15f, 0.5f, 0.15f}, Color(0.5f, 0.5f, 0.55f));
     if (bullet) visual->transform->SetLocalEulerAngles({90, 0, 0});
     GameObject* impact = GameObject::Create("Impact", root->transform);
     ParticleSystem* fx = Burst(impact, Color(1, 0.9f, 0.5f), Color(1, 0.5f, 0.1f), 12, 3, 0.35f, 0.12f);
@@ -132,7 +122,8 @@ GameObject* ProjectileTemplate(bool bullet) {
 GameObject* BuildWeapon(const WeaponLook& look) {
     GameObject* root = GameObject::Create("Weapon_" + GameplayContent::WeaponPrefabName(look.id));
     const PrimitiveType shape = look.id == WeaponId::Boxing ? PrimitiveType::Sphere : PrimitiveType::Cube;
-    GameObject* model = Shape(shape, "Model", root->transform, {0, 0, look.size.z * 0.5f}, look.size, look.color);
+    GameObject* model =
+        shapes::Shape(shape, "Model", root->transform, {0, 0, look.size.z * 0.5f}, look.size, look.color);
     GameObject* flash = GameObject::Create("AttackFx", root->transform);
     flash->transform->SetLocalPosition({0, 0, look.size.z});
     ParticleSystem* fx = look.type == WeaponType::Gun
@@ -153,10 +144,8 @@ GameObject* BuildWeapon(const WeaponLook& look) {
 GameObject* BuildAura(bool shield) {
     GameObject* root = GameObject::Create(shield ? "Shield" : "Aura");
     if (shield) {
-        auto m = Material::Create(Color(0.4f, 0.8f, 1, 0.35f), ShadingModel::Unlit);
-        m->blendMode = BlendMode::Transparent;
-        GameObject* bubble = Shape(PrimitiveType::Sphere, "Bubble", root->transform, {0, 1, 0}, {2, 2, 2}, Color());
-        bubble->GetComponent<MeshRenderer>()->SetMaterial(m);
+        shapes::Shape(PrimitiveType::Sphere, "Bubble", root->transform, {0, 1, 0}, {2, 2, 2},
+                      Color(0.4f, 0.8f, 1, 0.35f), shapes::Unlit);
         return root;
     }
     ParticleSystem* ps = Burst(root, Color(0.3f, 1, 1, 0.8f), Color(0.2f, 0.6f, 1, 0.6f), 0, 0.6f, 0.8f, 0.2f);
@@ -173,7 +162,8 @@ GameObject* BuildAura(bool shield) {
 
 GameObject* BuildMoney() {
     GameObject* root = GameObject::Create("Money");
-    Shape(PrimitiveType::Cylinder, "Coin", root->transform, {0, 0.3f, 0}, {0.5f, 0.05f, 0.5f}, Color(1, 0.8f, 0.15f));
+    shapes::Shape(PrimitiveType::Cylinder, "Coin", root->transform, {0, 0.3f, 0}, {0.5f, 0.05f, 0.5f},
+                  Color(1, 0.8f, 0.15f));
     SphereCollider* c = root->AddComponent<SphereCollider>();
     c->isTrigger = true;
     c->radius = 0.5f;
@@ -313,8 +303,8 @@ InputManager* GameplayContent::BuildInputManager(Transform* parent) {
     InputManager* input = go->AddComponent<InputManager>();
     // The knob's centre reaches dragDistance (100 canvas units each); the ring holds it with its own half.
     const float reach = input->dragDistance * 100.0f, knob = 124.0f;
-    input->dragAnchorImg = stickImage("DragAnchor", 2 * reach + knob * 0.6f, Sprites::Circle(256, 12),
-                                      Color(1, 1, 1, 0.55f));
+    input->dragAnchorImg =
+        stickImage("DragAnchor", 2 * reach + knob * 0.6f, Sprites::Circle(256, 12), Color(1, 1, 1, 0.55f));
     Image* point = stickImage("DragPoint", knob, Sprites::Circle(128), Color(1, 1, 1, 0.9f));
     Shadow* shadow = point->gameObject->AddComponent<Shadow>();
     shadow->effectColor = Color(0, 0, 0, 0.25f);
@@ -351,7 +341,7 @@ SoliderController* GameplayContent::BuildGuard(const std::string& model, Vector3
 }
 
 Rigidbody* GameplayContent::AddGamerBody(GameObject* go, float radius) {
-    go->layer = LayerMask::NameToLayer("Player");
+    go->layer = GameLayers::Player;
     Rigidbody* body = go->AddComponent<Rigidbody>();
     body->mass = 3;
     body->constraints = RigidbodyConstraints::FreezeRotation;

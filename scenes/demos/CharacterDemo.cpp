@@ -16,6 +16,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/Renderer.h"
+#include "gameplay/round/GameLayers.h"
+#include "scenes/kit/Shapes.h"
 
 using namespace engine;
 
@@ -70,20 +72,13 @@ GameObject* Place(const char* prefab, Vector3 at, float yaw) {
     return go;
 }
 
-GameObject* Ground(PrimitiveType t, Vector3 at, Vector3 scale, Color c) {
-    GameObject* go = CreatePrimitive(t, "Ground");
-    go->transform->SetPosition(at);
-    go->transform->SetLocalScale(scale);
-    go->GetComponent<MeshRenderer>()->sharedMaterial = Material::Create(c);
-    return go;
-}
 
 }  // namespace
 
 void BuildCharacterDemo() {
     RegisterModelPrefabs();
     GameObject* camGo = GameObject::Create("Main Camera");
-    camGo->tag = "MainCamera";
+    camGo->tag = GameTags::MainCamera;
     Camera* cam = camGo->AddComponent<Camera>();
     cam->backgroundColor = Color(0.72f, 0.86f, 0.95f, 1);
     cam->fieldOfView = 36;
@@ -95,11 +90,11 @@ void BuildCharacterDemo() {
     sun->AddComponent<Light>();
     sun->transform->SetEulerAngles(Vector3(48, 28, 0));
 
-    GameObject* floor = Ground(PrimitiveType::Plane, {0, 0, 0}, {8, 1, 8}, Color(0.93f, 0.86f, 0.72f));
+    GameObject* floor = shapes::Shape(PrimitiveType::Plane, "Ground", nullptr, {0, 0, 0}, {8, 1, 8}, Color(0.93f, 0.86f, 0.72f));
     auto* floorCollider = floor->AddComponent<BoxCollider>();
     floorCollider->size = {10, 0.2f, 10};
     floorCollider->center = {0, -0.1f, 0};
-    Ground(PrimitiveType::Cube, {0, 3.5f, 8}, {40, 7, 0.4f}, Color(0.55f, 0.78f, 0.62f));  // the field's wall
+    shapes::Shape(PrimitiveType::Cube, "Ground", nullptr, {0, 3.5f, 8}, {40, 7, 0.4f}, Color(0.55f, 0.78f, 0.62f));  // the field's wall
 
     // Players: each in a different clip, facing the camera.
     struct Pose {

@@ -14,6 +14,8 @@
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextMesh.h"
+#include "gameplay/round/GameLayers.h"
+#include "scenes/kit/Shapes.h"
 
 using namespace engine;
 
@@ -47,19 +49,12 @@ private:
 
 MaterialPtr Lit(Color c) { return Material::Create(c); }
 
-GameObject* Prim(PrimitiveType t, const char* name, Vector3 pos, Vector3 scale, Color c) {
-    GameObject* go = CreatePrimitive(t, name);
-    go->transform->SetPosition(pos);
-    go->transform->SetLocalScale(scale);
-    go->GetComponent<MeshRenderer>()->sharedMaterial = Lit(c);
-    return go;
-}
 
 }  // namespace
 
 void BuildRenderDemo() {
     GameObject* camGo = GameObject::Create("Main Camera");
-    camGo->tag = "MainCamera";
+    camGo->tag = GameTags::MainCamera;
     Camera* cam = camGo->AddComponent<Camera>();
     cam->backgroundColor = Color(0.74f, 0.84f, 0.93f, 1);
     cam->fieldOfView = 50;
@@ -71,20 +66,20 @@ void BuildRenderDemo() {
     sun->AddComponent<Light>();
     sun->transform->SetEulerAngles(Vector3(52, -35, 0));
 
-    Prim(PrimitiveType::Plane, "Floor", Vector3(0, 0, 0), Vector3(12, 1, 12), Color(0.93f, 0.88f, 0.80f));
-    GameObject* cube = Prim(PrimitiveType::Cube, "Cube", Vector3(-1.7f, 0.75f, 0.9f), Vector3(1.5f, 1.5f, 1.5f),
+    shapes::Shape(PrimitiveType::Plane, "Floor", nullptr, Vector3(0, 0, 0), Vector3(12, 1, 12), Color(0.93f, 0.88f, 0.80f));
+    GameObject* cube = shapes::Shape(PrimitiveType::Cube, "Cube", nullptr, Vector3(-1.7f, 0.75f, 0.9f), Vector3(1.5f, 1.5f, 1.5f),
                             Color(0.92f, 0.30f, 0.36f));
     cube->AddComponent<Spin>();
-    Prim(PrimitiveType::Sphere, "Sphere", Vector3(0.4f, 0.9f, 2.2f), Vector3(1.8f, 1.8f, 1.8f),
+    shapes::Shape(PrimitiveType::Sphere, "Sphere", nullptr, Vector3(0.4f, 0.9f, 2.2f), Vector3(1.8f, 1.8f, 1.8f),
          Color(0.25f, 0.55f, 0.92f));
-    Prim(PrimitiveType::Cylinder, "Cylinder", Vector3(2.0f, 1.0f, 0.4f), Vector3(1.2f, 1.0f, 1.2f),
+    shapes::Shape(PrimitiveType::Cylinder, "Cylinder", nullptr, Vector3(2.0f, 1.0f, 0.4f), Vector3(1.2f, 1.0f, 1.2f),
          Color(0.98f, 0.78f, 0.25f));
-    Prim(PrimitiveType::Capsule, "Capsule", Vector3(0.5f, 1.0f, -1.0f), Vector3(0.8f, 1.0f, 0.8f),
+    shapes::Shape(PrimitiveType::Capsule, "Capsule", nullptr, Vector3(0.5f, 1.0f, -1.0f), Vector3(0.8f, 1.0f, 0.8f),
          Color(0.30f, 0.78f, 0.52f));
-    GameObject* torus = Prim(PrimitiveType::Torus, "Torus", Vector3(-1.3f, 0.25f, -2.0f), Vector3(1.4f, 1.4f, 1.4f),
+    GameObject* torus = shapes::Shape(PrimitiveType::Torus, "Torus", nullptr, Vector3(-1.3f, 0.25f, -2.0f), Vector3(1.4f, 1.4f, 1.4f),
                              Color(0.66f, 0.42f, 0.90f));
     torus->AddComponent<Spin>()->speed = -25;
-    Prim(PrimitiveType::Cone, "Cone", Vector3(-2.4f, 0.0f, -0.6f), Vector3(1.2f, 1.6f, 1.2f),
+    shapes::Shape(PrimitiveType::Cone, "Cone", nullptr, Vector3(-2.4f, 0.0f, -0.6f), Vector3(1.2f, 1.6f, 1.2f),
          Color(0.98f, 0.55f, 0.22f));
 
     // A star extruded from its outline.

@@ -1,40 +1,24 @@
 #include "scenes/rounds/TestArena.h"
 
-#include <memory>
-#include <vector>
-
 #include "core/GameStateManager.h"
-#include "engine/anim/CharacterModels.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Resources.h"
-#include "engine/core/Prefab.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Light.h"
-#include "engine/render/Material.h"
-#include "engine/render/ParticleSystem.h"
-#include "engine/render/Primitives.h"
-#include "engine/render/Renderer.h"
 #include "gameplay/actors/SoliderController.h"
 #include "gameplay/audio/MusicManager.h"
 #include "gameplay/audio/SoundManager.h"
-#include "gameplay/buffs/BuffManager.h"
-#include "gameplay/effects/FxManager.h"
-#include "gameplay/input/InputManager.h"
 #include "gameplay/round/GameLayers.h"
-#include "gameplay/round/GamerManager.h"
 #include "gameplay/round/NavigatorBaker.h"
-#include "gameplay/round/TimeCoundownBase.h"
 #include "gameplay/round/TriggerZone.h"
 #include "gameplay/weapons/Weapon.h"
 #include "minigames/arena/ArenaReferee.h"
 #include "minigames/arena/GamerArena.h"
 #include "minigames/arena/PlayerArena.h"
 #include "scenes/content/GameplayContent.h"
-#include "scenes/kit/RoundHud.h"
+#include "scenes/kit/Shapes.h"
 #include "scenes/screens/UIScreens.h"
 #include "ui/UIManager.h"
 
@@ -42,47 +26,27 @@ using namespace engine;
 
 namespace {
 
-GameObject* Block(const std::string& name, Transform* parent, Vector3 pos, Vector3 size, Color color, int layer = 0,
-                  const std::string& tag = "Untagged") {
-    GameObject* go = CreatePrimitive(PrimitiveType::Cube, name);
-    go->transform->SetParent(parent, false);
-    go->transform->SetLocalPosition(pos);
-    go->transform->SetLocalScale(size);
-    go->layer = layer;
-    go->tag = tag;
-    if (auto* r = go->GetComponent<MeshRenderer>()) r->SetMaterial(Material::Create(color));
-    if (!go->GetComponent<Collider>()) go->AddComponent<BoxCollider>();
-    return go;
-}
-
+// The arena's zones show as a faint floor mark under their trigger box.
 GameObject* Zone(const std::string& name, Vector3 pos, Vector3 size, Color color) {
-    GameObject* go = GameObject::Create(name);
-    go->transform->SetPosition(pos);
-    BoxCollider* c = go->AddComponent<BoxCollider>();
-    c->isTrigger = true;
-    c->size = size;
-    GameObject* look = CreatePrimitive(PrimitiveType::Cube, "Look");
-    look->transform->SetParent(go->transform, false);
-    look->transform->SetLocalPosition(Vector3(0, -size.y * 0.5f + 0.02f, 0));
-    look->transform->SetLocalScale(Vector3(size.x, 0.04f, size.z));
-    if (auto* col = look->GetComponent<Collider>()) Object::DestroyImmediate(col);
-    auto m = Material::Create(color, ShadingModel::Unlit);
-    m->blendMode = BlendMode::Transparent;
-    look->GetComponent<MeshRenderer>()->SetMaterial(m);
+    GameObject* go = shapes::TriggerBox(name, nullptr, pos, size)->gameObject;
+    shapes::Shape(PrimitiveType::Cube, "Look", go->transform, Vector3(0, -size.y * 0.5f + 0.02f, 0),
+                  Vector3(size.x, 0.04f, size.z), color, shapes::Unlit);
     return go;
 }
 
 // A floor (walkable, "Envi") with the layout's obstacles; each layout bakes its own surface.
 GameObject* BuildLayout(bool second) {
     GameObject* root = GameObject::Create(second ? "LayoutB" : "LayoutA");
-    const int envi = LayerMask::NameToLayer("Envi");
-    Block("Floor", root->transform, Vector3(0, -0.5f, 0), Vector3(24, 1, 24), Color(0.86f, 0.8f, 0.7f), envi, "Envi");
+    shapes::Shape(PrimitiveType::Cube, "Floor", root->transform, Vector3(0, -0.5f, 0), Vector3(24, 1, 24),
+                  Color(0.86f, 0.8f, 0.7f), shapes::Ground);
     const Color obstacle(0.35f, 0.62f, 0.6f);
     if (!second) {
         for (float x : {-5.0f, 5.0f})
-            Block("Pillar", root->transform, Vector3(x, 1, 3), Vector3(1.5f, 2, 1.5f), obstacle);
+            shapes::Shape(PrimitiveType::Cube, "Pillar", root->transform, Vector3(x, 1, 3), Vector3(1.5f, 2, 1.5f),
+                          obstacle, shapes::Solid);
     } else {
-        Block("Wall", root->transform, Vector3(-3, 0.75f, 4), Vector3(8, 1.5f, 0.6f), obstacle);
+        shapes::Shape(PrimitiveType::Cube, "Wall", root->transform, Vector3(-3, 0.75f, 4), Vector3(8, 1.5f, 0.6f),
+                      obstacle, shapes::Solid);
     }
     NavMeshSurface* s = root->AddComponent<NavMeshSurface>();
     s->agentRadius = 0.35f;
@@ -91,18 +55,13 @@ GameObject* BuildLayout(bool second) {
 
 GameObject* BuildBot() {
     GameObject* go = GameObject::Create("GamerArena");
-    go->tag = "Enemy";
+    go->tag = GameTags::Enemy;
     Rigidbody* body = GameplayContent::AddGamerBody(go, 0.35f);
     NavMeshAgent* agent = go->AddComponent<NavMeshAgent>();
     agent->speed = 2.5f;
     agent->radius = 0.35f;
     agent->height = 1.8f;
-    GameObject* marker = CreatePrimitive(PrimitiveType::Sphere, "LookTarget");
-    marker->transform->SetParent(go->transform, false);
-    marker->transform->SetLocalPosition(Vector3(0, 2.3f, 0));
-    marker->transform->SetLocalScale(Vector3(0.25f, 0.25f, 0.25f));
-    if (auto* col = marker->GetComponent<Collider>()) Object::DestroyImmediate(col);
-    marker->GetComponent<MeshRenderer>()->SetMaterial(Material::Create(Color(0.95f, 0.15f, 0.2f), ShadingModel::Unlit));
+    GameObject* marker = shapes::Marker("LookTarget", go->transform, 2.3f, Color(0.95f, 0.15f, 0.2f));
     GamerArena* bot = go->AddComponent<GamerArena>();
     bot->rigid = body;
     bot->agent = agent;
@@ -110,25 +69,9 @@ GameObject* BuildBot() {
     return go;
 }
 
-std::vector<std::unique_ptr<Prefab>>& Prefabs() {
-    static std::vector<std::unique_ptr<Prefab>> p;
-    return p;
-}
-
-void RegisterArenaPrefabs() {
-    if (!Prefabs().empty()) return;
-    auto add = [](std::string name, std::function<GameObject*()> build) {
-        Prefabs().push_back(std::make_unique<Prefab>(Prefab{std::move(name), std::move(build)}));
-        Prefab::Register(Prefabs().back().get());
-    };
-    add("ArenaLayout_A", [] { return BuildLayout(false); });
-    add("ArenaLayout_B", [] { return BuildLayout(true); });
-    add("Gamer_Arena", BuildBot);
-}
-
 PlayerArena* BuildPlayer() {
     GameObject* go = GameObject::Create("PlayerArena");
-    go->tag = "Player";
+    go->tag = GameTags::Player;
     go->transform->SetPosition(Vector3(3, 0, -9));  // clear of both layouts' obstacles on the way up
     Rigidbody* body = GameplayContent::AddGamerBody(go, 0.35f);
     body->drag = 0;
@@ -142,37 +85,22 @@ PlayerArena* BuildPlayer() {
     return player;
 }
 
-}  // namespace
-
-void TestArena::Build(Scene) {
-    GameLayers::NameGameLayers();
-    GameplayContent::RegisterPrefabs();
-    RegisterModelPrefabs();
-    RegisterArenaPrefabs();
-
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->tag = "MainCamera";
-    Camera* camera = cam->AddComponent<Camera>();
-    camera->fieldOfView = 62;
-    camera->clearFlags = CameraClearFlags::SolidColor;
-    camera->backgroundColor = Color(0.55f, 0.78f, 0.86f);
-    cam->transform->SetPosition(Vector3(0, 26, -19));
-    cam->transform->LookAt(Vector3(0, 0, -1));
-    GameObject* sun = GameObject::Create("Sun");
-    sun->AddComponent<Light>()->shadows = LightShadows::Soft;
-    sun->transform->SetEulerAngles(Vector3(50, -30, 0));
-
-    GameObject* templates = GameObject::Create("Templates");
-    templates->SetActive(false);
+void BuildContent(RoundSceneKit& kit) {
+    RegisterRoundPrefab("ArenaLayout_A", [] { return BuildLayout(false); });
+    RegisterRoundPrefab("ArenaLayout_B", [] { return BuildLayout(true); });
+    RegisterRoundPrefab("Gamer_Arena", BuildBot);
 
     // The floor shown until the round's layout exists.
-    GameObject* plan = Block("Plan", nullptr, Vector3(0, -0.5f, 0), Vector3(24, 1, 24), Color(0.8f, 0.75f, 0.65f),
-                             LayerMask::NameToLayer("Envi"), "Envi");
+    GameObject* plan = shapes::Shape(PrimitiveType::Cube, "Plan", nullptr, Vector3(0, -0.5f, 0), Vector3(24, 1, 24),
+                                     Color(0.8f, 0.75f, 0.65f), shapes::Ground);
     GameObject* walls = GameObject::Create("Walls");
     const Color wall(0.93f, 0.42f, 0.55f);
-    Block("North", walls->transform, Vector3(0, 1, 12.25f), Vector3(24, 2, 0.5f), wall);
-    Block("West", walls->transform, Vector3(-12.25f, 1, 0), Vector3(0.5f, 2, 24), wall);
-    Block("East", walls->transform, Vector3(12.25f, 1, 0), Vector3(0.5f, 2, 24), wall);
+    shapes::Shape(PrimitiveType::Cube, "North", walls->transform, Vector3(0, 1, 12.25f), Vector3(24, 2, 0.5f), wall,
+                  shapes::Solid);
+    shapes::Shape(PrimitiveType::Cube, "West", walls->transform, Vector3(-12.25f, 1, 0), Vector3(0.5f, 2, 24), wall,
+                  shapes::Solid);
+    shapes::Shape(PrimitiveType::Cube, "East", walls->transform, Vector3(12.25f, 1, 0), Vector3(0.5f, 2, 24), wall,
+                  shapes::Solid);
     // The south side is open: the way down to the dead plane.
 
     {
@@ -180,16 +108,9 @@ void TestArena::Build(Scene) {
         ConstructionScope scope(go);
         NavigatorBaker* baker = go->AddComponent<NavigatorBaker>();
         baker->plan = plan;
-        baker->surfaces.emplace_back(GameplayContent::MakeTemplate("ArenaLayout_A", templates->transform));
-        baker->surfaces.emplace_back(GameplayContent::MakeTemplate("ArenaLayout_B", templates->transform));
+        baker->surfaces.emplace_back(GameplayContent::MakeTemplate("ArenaLayout_A", kit.templates->transform));
+        baker->surfaces.emplace_back(GameplayContent::MakeTemplate("ArenaLayout_B", kit.templates->transform));
     }
-
-    GameObject* dead = GameObject::Create("DeadPlane");
-    dead->tag = "DeadPlane";
-    dead->transform->SetPosition(Vector3(0, -6, 0));
-    BoxCollider* deadBox = dead->AddComponent<BoxCollider>();
-    deadBox->isTrigger = true;
-    deadBox->size = Vector3(200, 1, 200);
 
     Zone("SafeZone", Vector3(0, 1, 10.5f), Vector3(10, 2, 2.5f), Color(0.2f, 0.9f, 0.4f, 0.45f))
         ->AddComponent<SafeZone>();
@@ -198,33 +119,8 @@ void TestArena::Build(Scene) {
         ->eventID = EventID::OnSniperTarget;
 
     SoliderController* guard = GameplayContent::BuildGuard("Guard_Circle", Vector3(11, 0, 0), -90);
-    GameplayContent::BuildFxManager();
-
-    {
-        GameObject* go = GameObject::Create("BuffManager");
-        ConstructionScope scope(go);
-        go->AddComponent<BuffManager>()->buffes = {
-            BuffItem(EventID::OnUISpeedBuff, 3),   BuffItem(EventID::OnUIInviBuff, 3),
-            BuffItem(EventID::OnUIShieldBuff, 3),  BuffItem(EventID::OnUITimeBuff, 3),
-            BuffItem(EventID::OnUIKillGunBuff, 3), BuffItem(EventID::OnUIKillThrowBuff, 3)};
-    }
-    {
-        GameObject* go = GameObject::Create("Clock");
-        ConstructionScope scope(go);
-        go->AddComponent<TimeCoundownBase>()->totalTime = 60;
-    }
-    GameplayContent::BuildInputManager();
-
     PlayerArena* player = BuildPlayer();
-    {
-        GameObject* go = GameObject::Create("GamerManager");
-        go->transform->SetPosition(Vector3(0, 0, -1));
-        ConstructionScope scope(go);
-        GamerManager* gm = go->AddComponent<GamerManager>();
-        gm->gamerPrefab = GameplayContent::MakeTemplate("Gamer_Arena", templates->transform);
-        for (const CharacterLook& look : CharacterLooks())
-            if (const Prefab* p = Prefab::Find(look.prefab)) gm->charPrefabs.push_back(p);
-    }
+    kit.user = player->transform;
     {
         GameObject* go = GameObject::Create("ArenaReferee");
         ConstructionScope scope(go);
@@ -232,14 +128,32 @@ void TestArena::Build(Scene) {
         referee->player = player;
         referee->guard = guard;
     }
-    // The referee counts the deaths, so the arena carries the clock display; the buttons buy the arena's buffs.
-    BuildRoundHud(RoundHudKind::Clock,
-                  {EventID::OnUISpeedBuff, EventID::OnUIShieldBuff, EventID::OnUIInviBuff, EventID::OnUITimeBuff});
 }
 
-void TestArena::Register(int buildIndex) {
-    if (!SceneManager::HasScene(SceneName)) SceneManager::RegisterScene(SceneName, buildIndex, Build);
+}  // namespace
+
+RoundSceneDef TestArena::Def() {
+    RoundSceneDef def = DefaultRoundSceneDef(SceneName);
+    // The referee counts the deaths, so the arena carries the clock display.
+    def.hud = RoundHudKind::Clock;
+    def.buffs = {BuffItem(EventID::OnUISpeedBuff, 3),   BuffItem(EventID::OnUIInviBuff, 3),
+                 BuffItem(EventID::OnUIShieldBuff, 3),  BuffItem(EventID::OnUITimeBuff, 3),
+                 BuffItem(EventID::OnUIKillGunBuff, 3), BuffItem(EventID::OnUIKillThrowBuff, 3)};
+    def.clockSeconds = 60;
+    def.crowd.botPrefab = "Gamer_Arena";
+    def.crowd.centre = Vector3(0, 0, -1);
+    def.camera.fieldOfView = 62;
+    def.camera.background = Color(0.55f, 0.78f, 0.86f);
+    def.camera.position = Vector3(0, 26, -19);
+    def.camera.lookAt = Vector3(0, 0, -1);
+    def.sun.eulerAngles = Vector3(50, -30, 0);
+    def.sun.intensity = 1.0f;
+    def.deadPlane.position = Vector3(0, -6, 0);
+    def.deadPlane.size = Vector3(200, 1, 200);
+    return def;
 }
+
+void TestArena::Register(int buildIndex) { RegisterRoundScene(Def(), BuildContent, buildIndex); }
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <typeinfo>
 
@@ -18,15 +19,23 @@ struct Delayed {
 std::vector<Delayed> g_delayed;
 }  // namespace
 
-std::string TypeName(const Object* o) {
-    if (!o) return "null";
-    const char* mangled = typeid(*o).name();
+std::string TypeName(const std::type_info& type) {
+    const char* mangled = type.name();
     int status = 0;
     char* d = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
     std::string out = status == 0 && d ? d : mangled;
     std::free(d);
     if (out.rfind("engine::", 0) == 0) out = out.substr(8);
     return out;
+}
+
+std::string TypeName(const Object* o) { return o ? TypeName(typeid(*o)) : "null"; }
+
+void detail::EmptyRefDereference(const std::type_info& type) {
+    // Straight to stderr: the log may be muted or sunk into a test, and the program stops here.
+    std::fprintf(stderr, "dereference of an empty Ref<%s>\n", TypeName(type).c_str());
+    std::fflush(stderr);
+    std::abort();
 }
 
 Object::Object() : life_(std::make_shared<detail::Life>()), instanceId_(g_nextInstanceId++) { life_->object = this; }

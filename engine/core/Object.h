@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 namespace engine {
 
@@ -14,6 +15,9 @@ namespace detail {
 struct Life {
     Object* object = nullptr;  // null once the object is destroyed (or marked for destruction)
 };
+// Debug builds: a dereference of an empty Ref is a programming error, reported with the handle's type
+// ("dereference of an empty Ref<PlayerRedGreen>") before the program stops.
+[[noreturn]] void EmptyRefDereference(const std::type_info& type);
 }  // namespace detail
 
 class Object {
@@ -47,7 +51,8 @@ private:
     int instanceId_;
 };
 
-// Weak handle: `!ref` means the object is missing (never made, or destroyed).
+// Weak handle: `!ref` means the object is missing (never made, or destroyed). `->` and `*` need the object there:
+// debug builds stop with the handle's type when it is not; release builds pay nothing for the check.
 template <class T>
 class Ref {
 public:
@@ -58,8 +63,8 @@ public:
     Ref(const Ref<U>& o) : life_(o.life_) {}
 
     T* get() const { return life_ && life_->object ? static_cast<T*>(life_->object) : nullptr; }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    T* operator->() const { return Present(); }
+    T& operator*() const { return *Present(); }
     explicit operator bool() const { return get() != nullptr; }
     operator T*() const { return get(); }
     void reset() { life_.reset(); }
@@ -77,6 +82,13 @@ public:
 private:
     template <class U>
     friend class Ref;
+    T* Present() const {
+        T* p = get();
+#ifndef NDEBUG
+        if (!p) detail::EmptyRefDereference(typeid(T));
+#endif
+        return p;
+    }
     std::shared_ptr<detail::Life> life_;
 };
 

@@ -3,6 +3,7 @@
 // destruction, prefab construction holds, type names. Game code never includes this.
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -64,6 +65,8 @@ inline int depth = 0;
 inline std::vector<GameObject*> heldRoots;
 }  // namespace construction
 
-std::string TypeName(const Object* o);
+// Readable type names ("GameObject", "PlayerRedGreen"; the engine's namespace left out) for messages.
+std::string TypeName(const std::type_info& type);
+std::string TypeName(const Object* o);  // of the object's dynamic type; "null" for none
 
 }  // namespace engine

@@ -32,7 +32,10 @@ GameStateManager* GameStateManager::instance() { return instance_.get(); }
 GameState GameStateManager::CurrentState() { return instance_ ? instance_->current : GameState::None; }
 GameState GameStateManager::LastState() { return instance_ ? instance_->lastState : GameState::None; }
 
-void GameStateManager::Awake() { instance_ = this; }
+void GameStateManager::Awake() {
+    instance_ = this;
+    roundDecision_ = GameState::None;
+}
 void GameStateManager::OnDestroy() {
     if (instance_.get() == this) instance_.reset();
 }
@@ -47,6 +50,22 @@ void GameStateManager::Change(GameState state) {
     if (!m || m->current == state) return;
     m->lastState = m->current;
     m->current = state;
+    switch (state) {
+        case GameState::WaitComplete:
+        case GameState::WaitGameOver:
+            if (roundDecision_ == GameState::None) roundDecision_ = state;
+            break;
+        case GameState::Ready:
+        case GameState::Init:
+        case GameState::LoadGame:
+        case GameState::Idle:
+        case GameState::Restart:
+        case GameState::Next:
+            roundDecision_ = GameState::None;
+            break;
+        default:
+            break;
+    }
     // The payload is copied so a nested request cannot change what this raise hands out.
     std::any data = stateChangedData;
     OnStateChanged.Invoke(m->current, m->lastState, data);

@@ -27,6 +27,9 @@ public:
     static inline std::any stateChangedData;
     // Whether the latest Ready came with a true revive flag; cleared by Init. Nothing reads it.
     static inline bool isReborn = false;
+    // The round's outcome: the first WaitComplete or WaitGameOver of a round (None while it is undecided). Ready
+    // (a round's start or a revive) opens the round again, as do Init and the states outside a round.
+    static GameState RoundDecision() { return roundDecision_; }
 
     // ---- requests ----
     static void None(std::any data = {});
@@ -58,6 +61,7 @@ private:
     static void SetState(GameState state, std::any data);
     static void Change(GameState state);
     static inline engine::Ref<GameStateManager> instance_;
+    static inline GameState roundDecision_ = GameState::None;
 };
 
 // Runs its callbacks when the state becomes one of `gameStates` (after `delayToAction` seconds of real time).

@@ -5,6 +5,7 @@
 #include "foundation/EventDispatcher.h"
 #include "gameplay/actors/SoliderController.h"
 #include "gameplay/round/GamerManager.h"
+#include "gameplay/round/RoundOutcome.h"
 #include "gameplay/round/TimeCoundownBase.h"
 #include "minigames/arena/PlayerArena.h"
 #include "ui/UICountDownBase.h"
@@ -15,14 +16,12 @@ void ArenaReferee::OnEnable() {
     EventDispatcherExtension::RegisterListener(EventID::OnDeath, {this, &ArenaReferee::OnDeathHandle},
                                                DispatcherType::Late);
     EventDispatcherExtension::RegisterListener(EventID::OnSniperTarget, {this, &ArenaReferee::OnRuleZoneHandle});
-    GameStateManager::OnStateChanged += {this, &ArenaReferee::OnGameStateChanged};
     TimeCoundownBase::OnTimeCoundownChanged += {this, &ArenaReferee::OnClock};
 }
 
 void ArenaReferee::OnDisable() {
     EventDispatcherExtension::RemoveListener(EventID::OnDeath, {this, &ArenaReferee::OnDeathHandle});
     EventDispatcherExtension::RemoveListener(EventID::OnSniperTarget, {this, &ArenaReferee::OnRuleZoneHandle});
-    GameStateManager::OnStateChanged -= {this, &ArenaReferee::OnGameStateChanged};
     TimeCoundownBase::OnTimeCoundownChanged -= {this, &ArenaReferee::OnClock};
 }
 
@@ -49,26 +48,15 @@ void ArenaReferee::OnRuleZoneHandle(const std::any& obj) {
     });
 }
 
-void ArenaReferee::OnGameStateChanged(GameState current, GameState, const std::any&) {
-    if (current == GameState::Init || current == GameState::Ready) ended_ = false;
-}
-
 void ArenaReferee::OnClock(int countDown, int, float) {
     if (GameStateManager::CurrentState() == GameState::Play && (countDown < 0 || TimeCoundownBase::IsRunOut())) Lose();
 }
 
 void ArenaReferee::Lose() {
-    if (ended_) return;
-    ended_ = true;
-    GameStateManager::WaitGameOver(false);
-    Tweens::DelayedCall(
-        gameOverDelay, [] { GameStateManager::GameOver(false); }, true);
+    RoundOutcome::Lose(false, false, gameOverDelay);
 }
 
 void ArenaReferee::Update() {
-    if (ended_ || !player || GameStateManager::CurrentState() != GameState::Play) return;
-    if (player->isVictory || (GamerManager::TotalPlayer <= 1 && !player->isDead)) {
-        ended_ = true;
-        GameStateManager::WaitComplete();
-    }
+    if (RoundOutcome::Decided() || !player || GameStateManager::CurrentState() != GameState::Play) return;
+    if (player->isVictory || (GamerManager::TotalPlayer <= 1 && !player->isDead)) RoundOutcome::Win();
 }

@@ -23,8 +23,6 @@ protected:
 private:
     void OnDeathHandle(const std::any& obj);
     void OnRuleZoneHandle(const std::any& obj);
-    void OnGameStateChanged(GameState current, GameState last, const std::any& data);
     void OnClock(int countDown, int totalTime, float process);
     void Lose();
-    bool ended_ = false;
 };

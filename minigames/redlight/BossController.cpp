@@ -14,6 +14,7 @@
 #include "foundation/Messages.h"
 #include "gameplay/actors/SoliderController.h"
 #include "gameplay/audio/SoundManager.h"
+#include "gameplay/round/RoundOutcome.h"
 #include "minigames/redlight/GreenLightFiniteState.h"
 #include "minigames/redlight/RedLightFiniteState.h"
 
@@ -152,8 +153,7 @@ void BossController::OnGameStateChanged(GameState current, GameState last, const
                 if (!schedules.empty()) {
                     fsm->Initialize(schedules.front().get());
                 } else {
-                    GameStateManager::WaitComplete();
-                    Tweens::DelayedCall(3.0f, [] { GameStateManager::Complete(); }, true).SetTarget(this);
+                    RoundOutcome::Win(3.0f, this);
                 }
             } else {
                 EnableDeadZone(false);

@@ -12,6 +12,7 @@
 #include "foundation/Messages.h"
 #include "gameplay/actors/WearModel.h"
 #include "gameplay/input/InputManager.h"
+#include "gameplay/round/RoundOutcome.h"
 #include "gameplay/states/VictoryFiniteState.h"
 #include "minigames/redlight/BossController.h"
 #include "minigames/redlight/GreenLightFiniteState.h"
@@ -67,7 +68,6 @@ void PlayerRedGreen::Ready() {
     BaseGamer::Ready();
     isDeadZone = isSpeedUp = isShieldUp = isInvicible = isMoving = false;
     isHit = false;
-    ended_ = false;
     if (motionState) fsm->ChangeState(motionState.get());
 }
 
@@ -154,32 +154,23 @@ void PlayerRedGreen::OnAttackHandle(const std::any& obj) {
 void PlayerRedGreen::Die(std::shared_ptr<MessageAttack> msg) {
     if (isDead || isVictory) return;
     BaseGamer::Die(msg);
-    if (!isDead || ended_) return;
-    ended_ = true;
+    if (!isDead) return;
     const bool forced = msg && msg->forceDeath;
     // Decided at the death: a later time-out does not change what the result screen offers.
     const bool noContinue = BossController::process > noContinueAt || isTimeOut;
-    GameStateManager::WaitGameOver(forced);
-    Tweens::DelayedCall(endDelay, [noContinue] { GameStateManager::GameOver(noContinue); }, true).SetTarget(this);
+    RoundOutcome::Lose(forced, noContinue, endDelay, this);
 }
 
 void PlayerRedGreen::Fell() {
-    if (ended_) return;
-    ended_ = true;
-    const bool timeOut = isTimeOut;
-    GameStateManager::WaitGameOver();
-    Tweens::DelayedCall(endDelay, [timeOut] { GameStateManager::GameOver(timeOut); }, true).SetTarget(this);
+    RoundOutcome::Lose({}, isTimeOut, endDelay, this);
 }
 
 void PlayerRedGreen::OnSafeZoneEnterHandle(const std::any& obj) {
     if (std::any_cast<GameObject*>(obj) != gameObject) return;
     // Shot on the line: the shot stands.
-    if (isDead || isHit || isVictory || ended_) return;
+    if (isDead || isHit || isVictory || RoundOutcome::Decided()) return;
     BaseGamer::OnSafeZoneEnterHandle(obj);
-    if (!isVictory) return;
-    ended_ = true;
-    GameStateManager::WaitComplete();
-    Tweens::DelayedCall(endDelay, [] { GameStateManager::Complete(); }, true).SetTarget(this);
+    if (isVictory) RoundOutcome::Win(endDelay, this);
 }
 
 void PlayerRedGreen::OnGameStateChanged(GameState current, GameState last, const std::any& data) {

@@ -54,6 +54,5 @@ private:
     void SetBuff(EventID id, bool on);
     void OnCharacterChanged(std::shared_ptr<CharacterData> current, std::vector<std::shared_ptr<CharacterData>>);
     void Fell();
-    bool ended_ = false;  // the round's end has been requested
     bool subscribed_ = false;
 };

@@ -1,9 +1,14 @@
 // The game's executable: a window where there is a display, or a headless run on the manual clock.
 //
 // Exit codes: 0 normal end or quit; 1 run-time failure; 2 bad command line.
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -69,10 +74,36 @@ void Usage(FILE* out) {
         "Exit codes: 0 normal end, 1 run-time failure, 2 bad command line.\n");
 }
 
-bool ParseNumber(const char* s, double& out) {
+// Longest run the command line accepts: the frame counter's range at 60 frames a second.
+constexpr double kMaxSeconds = (double)INT_MAX / 60.0;
+
+// A finite number in [lo, hi]; NaN, infinities and trailing text are refused.
+bool ParseNumber(const char* s, double& out, double lo, double hi) {
     char* end = nullptr;
+    errno = 0;
     out = std::strtod(s, &end);
-    return end && *end == 0 && end != s;
+    return end && *end == 0 && end != s && errno != ERANGE && std::isfinite(out) && out >= lo && out <= hi;
+}
+
+int Refuse(const std::string& option, const char* what) {
+    std::fprintf(stderr, "elimination: %s needs %s\n", option.c_str(), what);
+    return 2;
+}
+
+// A folder that can hold a game's files: named, and neither the root nor the home folder itself, where the save,
+// the preferences and the services' files would be scattered among the user's own.
+bool IsGameFolder(const std::string& dir, std::string& why) {
+    if (dir.empty()) return why = "is empty", false;
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(dir, ec), ec);
+    if (ec) p = std::filesystem::absolute(dir, ec).lexically_normal();
+    if (p == p.root_path()) return why = "is the root folder", false;
+    const char* home = std::getenv("HOME");
+    if (home && *home) {
+        std::filesystem::path h = std::filesystem::weakly_canonical(home, ec);
+        if (!ec && !h.empty() && p == h) return why = "is the home folder itself", false;
+    }
+    return true;
 }
 
 int Parse(int argc, char** argv, Options& o) {
@@ -97,19 +128,34 @@ int Parse(int argc, char** argv, Options& o) {
         } else if (a == "--data-dir") {
             const char* v = need("a folder");
             if (!v) return 2;
+            std::string why;
+            if (!IsGameFolder(v, why)) {
+                std::fprintf(stderr, "elimination: --data-dir '%s' %s; give a folder of the game's own\n", v,
+                             why.c_str());
+                return 2;
+            }
             o.dataDir = v;
         } else if (a == "--seed") {
             const char* v = need("a number");
-            if (!v || !ParseNumber(v, n) || n < 0) return 2;
-            o.seed = (uint64_t)n;
+            if (!v) return 2;
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long long seed = std::strtoull(v, &end, 10);
+            if (!std::isdigit((unsigned char)v[0]) || *end != 0 || errno == ERANGE)
+                return Refuse(a, "a whole number from 0 to 18446744073709551615");
+            o.seed = seed;
             o.seedSet = true;
         } else if (a == "--frames") {
             const char* v = need("a number");
-            if (!v || !ParseNumber(v, n) || n < 1) return 2;
+            if (!v) return 2;
+            if (!ParseNumber(v, n, 1, INT_MAX) || n != std::floor(n))
+                return Refuse(a, "a whole number of frames from 1 to 2147483647");
             o.frames = (int)n;
         } else if (a == "--seconds") {
             const char* v = need("a number");
-            if (!v || !ParseNumber(v, n) || n <= 0) return 2;
+            if (!v) return 2;
+            if (!ParseNumber(v, n, 0, kMaxSeconds) || n <= 0)
+                return Refuse(a, "a number of seconds above 0 and at most 35791394");
             o.seconds = n;
         } else if (a == "--log-level") {
             const char* v = need("a level");
@@ -131,8 +177,9 @@ int Parse(int argc, char** argv, Options& o) {
             const char* v = need("T,R,B,L");
             float* s = o.safeArea;
             char tail = 0;
-            if (!v || std::sscanf(v, "%f,%f,%f,%f%c", &s[0], &s[1], &s[2], &s[3], &tail) != 4 || s[0] < 0 ||
-                s[1] < 0 || s[2] < 0 || s[3] < 0) {
+            auto inset = [](float f) { return std::isfinite(f) && f >= 0 && f <= 16384; };
+            if (!v || std::sscanf(v, "%f,%f,%f,%f%c", &s[0], &s[1], &s[2], &s[3], &tail) != 4 || !inset(s[0]) ||
+                !inset(s[1]) || !inset(s[2]) || !inset(s[3])) {
                 std::fprintf(stderr, "elimination: --safe-area needs four insets T,R,B,L in pixels, e.g. 88,0,68,0\n");
                 return 2;
             }
@@ -142,7 +189,8 @@ int Parse(int argc, char** argv, Options& o) {
             o.shots.push_back({v, -1});
         } else if (a == "--at") {
             const char* v = need("seconds");
-            if (!v || !ParseNumber(v, n) || n < 0) return 2;
+            if (!v) return 2;
+            if (!ParseNumber(v, n, 0, kMaxSeconds)) return Refuse(a, "a number of seconds from 0 to 35791394");
             if (o.shots.empty() || o.shots.back().at >= 0) {
                 std::fprintf(stderr, "elimination: --at must follow a --screenshot\n");
                 return 2;

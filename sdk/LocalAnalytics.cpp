@@ -58,6 +58,19 @@ const char* ToString(LastFetchStatus status) {
     return "Unknown";
 }
 
+bool ParseRemoteConfigFile(const std::string& text, std::map<std::string, std::string>& out, std::string& why) {
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false, true);
+    if (j.is_discarded()) return why = "not JSON", false;
+    if (!j.is_object()) return why = "not an object of key to text", false;
+    for (auto& [k, v] : j.items()) {
+        if (v.is_string())
+            out[k] = v.get<std::string>();
+        else if (v.is_primitive() && !v.is_null())
+            out[k] = v.dump();
+    }
+    return true;
+}
+
 const char* ToString(FetchFailureReason reason) {
     switch (reason) {
         case FetchFailureReason::Invalid:
@@ -377,22 +390,18 @@ private:
         finish();
     }
 
-    // The "server": remote_config.json, an object of key to text (numbers and booleans are taken as their text).
+    // The "server": remote_config.json in the data folder.
     static bool ReadServer(std::map<std::string, std::string>& out) {
         const std::string path = runtime::DataPath("remote_config.json");
-        std::string text;
+        std::string text, why;
         if (path.empty() || !engine::AtomicFile::Exists(path)) return true;  // an empty server
-        if (!engine::AtomicFile::Read(path, text, nullptr, 1u << 20)) return false;
-        Json j = Json::parse(text, nullptr, false, true);
-        if (j.is_discarded() || !j.is_object()) {
-            engine::Log::Error("remote_config.json is damaged; the fetch fails", "[Services]");
+        if (!engine::AtomicFile::Read(path, text, &why, 1u << 20)) {
+            engine::Log::Error("remote_config.json could not be read (" + why + "); the fetch fails", "[Services]");
             return false;
         }
-        for (auto& [k, v] : j.items()) {
-            if (v.is_string())
-                out[k] = v.get<std::string>();
-            else if (v.is_primitive() && !v.is_null())
-                out[k] = v.dump();
+        if (!ParseRemoteConfigFile(text, out, why)) {
+            engine::Log::Error("remote_config.json is damaged (" + why + "); the fetch fails", "[Services]");
+            return false;
         }
         return true;
     }

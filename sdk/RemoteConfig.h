@@ -27,6 +27,10 @@ struct ConfigInfo {
     engine::DateTime throttledEndTime;  // UTC time until which fetches are refused (MinValue when not throttled)
 };
 
+// The "server" file's text: an object of key to text (numbers and booleans are taken as their text; nulls, lists
+// and objects are skipped). False with the reason in `why` when the text is not a JSON object.
+bool ParseRemoteConfigFile(const std::string& text, std::map<std::string, std::string>& out, std::string& why);
+
 enum class ValueSource { StaticValue, DefaultValue, RemoteValue };
 
 // One value as the service holds it: text, read in several ways.

@@ -4,10 +4,13 @@
 // Sections: worker, hub state, settings file, logs, scheduler, frame systems, runtime API, Services API.
 #include "sdk/Services.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -261,12 +264,31 @@ void Redact(J& j, const std::vector<std::string>& secrets) {
     }
 }
 
+// Appends to a regular file of the data folder itself: a link planted under the name is not followed, so the
+// lines never land outside the folder. What cannot be appended is dropped, said once per run.
 void AppendFile(const std::string& path, const std::string& text) {
     if (path.empty() || text.empty()) return;
-    FILE* f = std::fopen(path.c_str(), "ab");
-    if (!f) return;
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
+    static std::atomic<bool> reported{false};
+    auto drop = [&](const std::string& why) {
+        if (!reported.exchange(true)) Log::Error(path + ": " + why + "; its lines are dropped", kTag);
+    };
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (fd < 0) return drop(errno == ELOOP ? "a link, not a file" : engine::atomicfile_detail::ErrnoText("open", errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return drop("not a regular file");
+    }
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            drop(engine::atomicfile_detail::ErrnoText("write", errno));
+            break;
+        }
+        done += (size_t)n;
+    }
+    ::close(fd);
 }
 
 void RotateIfLarge(const std::string& path) {

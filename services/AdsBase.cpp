@@ -157,6 +157,19 @@ void AdsBase<T>::RewardShow(AdCallback status, const std::string& placementName,
     lateReward_ = nullptr;
     AdsManager::SetStatus(AdType::VideoReward, AdEvent::Show, rewardPlacementName, rewardItem);
     PauseApp(true, AdType::VideoReward);
+    // A show that never starts would leave the game paused and the caller waiting for ever: past the bound it
+    // fails once, and whatever the SDK says later answers nobody.
+    rewardOpened_ = false;
+    const int show = ++rewardShowId_;
+    Ref<AdsBase<T>> self(this);
+    Tweens::DelayedCall(
+        rewardShowTimeout,
+        [self, show] {
+            if (!self || self->rewardShowId_ != show || self->rewardOpened_ || !self->onRewardShowSuccess) return;
+            Log::Error(TAG + "ShowRewarded -> the video did not start in time");
+            self->RewardOnShowFailed({});
+        },
+        true);
 }
 
 template <class T>
@@ -252,6 +265,11 @@ void AdsBase<T>::RewardOnShowSuscess(std::any obj) {
         onRewardShowSuccess = std::move(lateReward_);
     lateReward_ = nullptr;
     Answer(onRewardShowSuccess, AdEvent::Success, TAG);
+}
+
+template <class T>
+void AdsBase<T>::RewardOnOpened() {
+    rewardOpened_ = true;
 }
 
 template <class T>

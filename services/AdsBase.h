@@ -58,6 +58,7 @@ public:
 
     float retryDelay = 15.0f;       // seconds of real time between load retries
     float lateRewardWindow = 3.0f;  // seconds after an early close in which a late reward still counts
+    float rewardShowTimeout = 10.0f;  // seconds of real time for a rewarded show to start before it counts as failed
 
     // ---- called by AdsManager (main thread): show when the SDK has an ad ready, else NotAvailable and reload ----
     static void ShowRewarded(AdCallback onSuccess, const std::string& placementName, const std::string& itemData);
@@ -78,6 +79,7 @@ public:
     // ---- SDK events (main thread); `obj` is the SDK's error or ad information, or empty ----
     virtual void RewardOnLoadFailed(std::any obj);
     virtual void RewardOnShowFailed(std::any obj);
+    virtual void RewardOnOpened();  // the video is on screen
     virtual void RewardOnClick(std::any obj);
     virtual void RewardOnClose();
     virtual void RewardOnShowSuscess(std::any obj);  // the reward is earned
@@ -112,6 +114,8 @@ private:
 
     AdCallback lateReward_;  // the callback of a video closed early, for a reward that follows the close
     double lateRewardUntil_ = 0;
+    int rewardShowId_ = 0;        // counts shows, so a bound set for an earlier one leaves a later one alone
+    bool rewardOpened_ = false;   // the current show has started
 };
 
 }  // namespace Orvik::Helper

@@ -98,6 +98,11 @@ void IronHelper::RewardInit() {
                 if (self) self->RewardOnShowFailed(e);
             });
         };
+        a.onRewardedVideoAdOpened += [self] {
+            Post([self] {
+                if (self) self->RewardOnOpened();
+            });
+        };
         a.onRewardedVideoAdClicked += [self](sdk::AdNetworkAPlacement p) {
             Post([self, p] {
                 if (self) self->RewardOnClick(p);

@@ -97,6 +97,11 @@ void MaxHelper::RewardInit() {
                 if (self) self->RewardOnShowFailed(e);
             });
         };
+        b.onRewardedAdDisplayed += [self](std::string, sdk::AdNetworkBAdInfo) {
+            Post([self] {
+                if (self) self->RewardOnOpened();
+            });
+        };
         b.onRewardedAdClicked += [self](std::string, sdk::AdNetworkBAdInfo) {
             Post([self] {
                 if (self) self->RewardOnClick({});

@@ -316,6 +316,9 @@ void UIGameOver::BankRoundCoins() {
     rebornCount = 0;
     CoinManager::Add(GameStatisticsManager::cashEarn, nullptr, nullptr);
     GameStatisticsManager::cashEarn = 0;
+    // The screen saved when it showed, before these coins (and an x5 bonus) were banked: a crash before the next
+    // save would lose them.
+    DataManager::Save(true);
 }
 
 void UIGameOver::LoadNext(const std::shared_ptr<SceneData>& next) {

@@ -2,14 +2,13 @@
 
 #include <array>
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/internal/InputFeed.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/render/Screen.h"
 
 namespace engine {
@@ -287,15 +286,17 @@ bool Input::LoadScriptText(const std::string& text, std::string& error) {
     return true;
 }
 bool Input::LoadScript(const std::string& path, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot read " + path;
+    // A regular file of a sane size only: a device or pipe under the name would hang the start or exhaust memory.
+    std::string text, why;
+    if (!AtomicFile::Read(path, text, &why, kMaxScriptBytes)) {
+        error = "cannot read " + path + " (" + (why == "file too large" ? why + ", the limit is " +
+                                                    std::to_string(kMaxScriptBytes >> 20) + " MiB"
+                                                                      : why) +
+                ")";
         Log::Error("Input script: " + error, "[Input]");
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return LoadScriptText(ss.str(), error);
+    return LoadScriptText(text, error);
 }
 bool Input::scriptRunning() { return g.scriptNext < g.script.size(); }
 

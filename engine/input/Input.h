@@ -153,6 +153,8 @@ public:
     // ---- scripted input ----
     // Loads a script of timed events (see InputScript.h for the format); false with the error logged and kept in
     // `error` (with its line number) when a line is malformed. Events are fed at the frames they fall due.
+    // LoadScript refuses what is not a regular file or is larger than kMaxScriptBytes.
+    static constexpr size_t kMaxScriptBytes = 16u << 20;
     static bool LoadScript(const std::string& path, std::string& error);
     static bool LoadScriptText(const std::string& text, std::string& error);
     static bool scriptRunning();

@@ -270,6 +270,40 @@ TEST_F(Ads, EarlyCloseLeavesNoStaleAnswer) {
     EXPECT_TRUE(answers.empty());
 }
 
+// A show that never starts (the SDK takes for ever to put it on screen) fails once at the bound: the game is
+// unpaused, and a reward the SDK reports after that answers nobody.
+TEST_F(Ads, ARewardedShowThatNeverStartsFailsOnceAtTheBound) {
+    for (AdMobile network : {AdMobile::IRON, AdMobile::MAX}) {
+        SCOPED_TRACE((int)network);
+        TearDown();
+        SetUp();
+        StartAds(network);
+        Edit([](sdk::ServiceSettings& s) { s.networkA.rewarded.showLatency = s.networkB.rewarded.showLatency = 1e9; });
+        testing_support::LogCapture log;
+        RequestVideo(5);
+        EXPECT_TRUE(answers.empty()) << "still within the bound";
+        EXPECT_EQ(Time::timeScale, 0.0f);
+        Seconds(6);
+        EXPECT_EQ(answers, std::vector<AdEvent>{AdEvent::Fail});
+        EXPECT_TRUE(log.Contains("did not start in time"));
+        EXPECT_FLOAT_EQ(Time::timeScale, 1.0f);
+        EXPECT_TRUE(MusicPlaying());
+        if (network == AdMobile::IRON)
+            IronHelper::instance()->RewardOnShowSuscess({});
+        else
+            MaxHelper::instance()->RewardOnShowSuscess({});
+        Seconds(1);
+        EXPECT_EQ(answers, std::vector<AdEvent>{AdEvent::Fail}) << "a late reward answers nobody";
+    }
+    // A show that starts late but within the bound is not cut short.
+    TearDown();
+    SetUp();
+    StartAds(AdMobile::IRON);
+    Edit([](sdk::ServiceSettings& s) { s.networkA.rewarded.showLatency = 8; });
+    RequestVideo(20);
+    EXPECT_EQ(answers, std::vector<AdEvent>{AdEvent::Success});
+}
+
 // A callback that throws is logged and answered once; an exception inside the adapter answers this request.
 TEST_F(Ads, ThrowingCallbacksAreAnsweredOnce) {
     StartAds(AdMobile::IRON);

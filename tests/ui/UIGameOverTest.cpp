@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/DataManager.h"
+#include "core/GameData.h"
 #include "core/GameStateManager.h"
 #include "core/GameStatisticsManager.h"
 #include "core/GameUIManager.h"
@@ -427,6 +428,10 @@ TEST_F(Result, EveryWayOutBanksTheRoundsCoinsOnce) {
         (shown->*c.click)();
         Seconds(1);
         EXPECT_EQ(Coins(), c.coins);
+        // On the disk at once: a crash after leaving the screen loses none of them.
+        std::optional<GameData> saved = FileExtend::LoadData<GameData>("GameData");
+        ASSERT_TRUE(saved && saved->user);
+        EXPECT_EQ(saved->user->coin, c.coins);
         EXPECT_EQ(GameStatisticsManager::cashEarn, c.coins == 1000 ? 120 : 0);
         EXPECT_EQ(GameStateManager::CurrentState(), c.state);
         EXPECT_EQ(screen->Status, c.leaves ? UIAnimStatus::IsHide : UIAnimStatus::IsShow);

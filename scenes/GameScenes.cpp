@@ -37,8 +37,20 @@ namespace {
 
 void BuildSplash(Scene) { GameObject::Create("Splash")->AddComponent<SplashScene>(); }
 
-// Every manager, the UI root and the services; it stays loaded for the whole run.
+// The main scene: every manager, the UI root and the services, and the start-up flow; it stays loaded for the
+// whole run.
 void BuildMain(Scene) {
+    MainScene main = BuildMainServices();
+    auto* flow = GameObject::Create("GameUIManager")->AddComponent<GameUIManager>();
+    flow->splashScreen = main.splashScreen;
+    flow->upgradeScreen = main.upgradeScreen;
+}
+
+void BuildUpgradeRoom(Scene s) { BuildLobby(s); }
+
+}  // namespace
+
+MainScene BuildMainServices() {
     GameObject* managers = GameObject::Create("Managers");
     managers->AddComponent<MainThreadDispatcher>();
     managers->AddComponent<GameStateManager>();
@@ -78,23 +90,22 @@ void BuildMain(Scene) {
         music->AddComponent<MusicManager>()->defaultClip = Resources::Load<AudioClip>("tracks/lobby");
     }
 
-    auto* flow = GameObject::Create("GameUIManager")->AddComponent<GameUIManager>();
-    flow->splashScreen = splash;
-    flow->upgradeScreen = upgrade;
+    return {splash, upgrade};
 }
-
-void BuildUpgradeRoom(Scene s) { BuildLobby(s); }
-
-}  // namespace
 
 void RegisterGameScenes() {
     SceneManager::RegisterScene("0_Splash", 0, BuildSplash);
     SceneManager::RegisterScene("1_Main", 1, BuildMain);
     SceneManager::RegisterScene("2_Idle", 2, BuildLobby);
     SceneManager::RegisterScene("99_UpgradeRoom", 3, BuildUpgradeRoom);
+    // The round scenes, one line each; the cards' order comes from the content, not from here.
+    using Register = void (*)(int buildIndex);
+    const Register rounds[] = {
+        RedLightScene::Register,
+        TestArena::Register,
+    };
     int index = 4;
-    RedLightScene::Register(index++);
+    for (Register r : rounds) r(index++);
     for (const std::string& id : Content::MiniGameIds())
         if (!SceneManager::HasScene(id)) SceneManager::RegisterScene(id, index++, BuildPlaceholderGame);
-    TestArena::Register(index++);
 }

@@ -1,3 +1,18 @@
 #pragma once
-// Registers every scene of the game (build index 0: the splash, 1: the main scene, then the additive scenes).
+// The game's scenes: build index 0 the splash, 1 the main scene, then the lobby, the upgrade room and one scene per
+// mini-game (a mini-game without a round scene of its own opens a placeholder field).
+namespace engine {
+class GameObject;
+}
+
+// Registers every scene of the game.
 void RegisterGameScenes();
+
+// The main scene without its start-up flow: the managers, the services, the UI root with every screen, the sound
+// and the music. The main scene adds GameUIManager, which the two screens below are handed to; round tests load
+// a round beside this alone.
+struct MainScene {
+    engine::GameObject* splashScreen = nullptr;
+    engine::GameObject* upgradeScreen = nullptr;
+};
+MainScene BuildMainServices();

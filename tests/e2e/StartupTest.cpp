@@ -104,7 +104,10 @@ TEST_P(ComeBack, ReturningPlayerGoesWhereTheSettingSays) {
 
 INSTANTIATE_TEST_SUITE_P(Choices, ComeBack,
                          ::testing::Values(ComeBackCase{0, GameState::Idle}, ComeBackCase{2, GameState::LoadGame},
-                                           ComeBackCase{1, GameState::LoadGame}));
+                                           ComeBackCase{1, GameState::LoadGame}),
+                         [](const ::testing::TestParamInfo<ComeBackCase>& i) {
+                             return "Setting" + std::to_string(i.param.comeBack);
+                         });
 
 TEST_F(Startup, UpdatePopupWaitsForTheUserAndBackKeyContinuesAsLater) {
     Content::Config().gameConfig.suggestUpdateVersion = 1000;
@@ -190,7 +193,12 @@ TEST_P(FailedLoad, HidesTheLoadingScreenShowsTheErrorAndLeavesAUsableMenu) {
 
 INSTANTIATE_TEST_SUITE_P(Routes, FailedLoad,
                          ::testing::Values(FailedRoute::LobbyAtStartUp, FailedRoute::LobbyAfterARound,
-                                           FailedRoute::UpgradeRoom));
+                                           FailedRoute::UpgradeRoom),
+                         [](const ::testing::TestParamInfo<FailedRoute>& i) {
+                             return std::string(i.param == FailedRoute::LobbyAtStartUp     ? "LobbyAtStartUp"
+                                                : i.param == FailedRoute::LobbyAfterARound ? "LobbyAfterARound"
+                                                                                           : "UpgradeRoom");
+                         });
 
 TEST_F(Startup, RemoteValuesOverrideTheDefaultsOnSuccess) {
     {

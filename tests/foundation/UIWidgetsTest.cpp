@@ -7,6 +7,7 @@
 #include "foundation/UIToggle.h"
 #include "gameplay/audio/SoundManager.h"
 #include "support/UIRootFixture.h"
+#include "support/game/QuietSound.h"
 
 using namespace engine;
 using testing_support::LogCapture;
@@ -187,8 +188,7 @@ TEST_F(UIRootTest, GraphicPopsFadesAndOffsets) {
 }
 
 TEST_F(UIRootTest, TextNumberShowsTheEndAtOnceWithTimeZero) {
-    GameObject* sm = GameObject::Create("SoundManager");
-    sm->AddComponent<SoundManager>()->loadAllSoundsAtStart = false;
+    testing_support::AddQuietSoundManager();
     GameObject* go = CreateUIObject("Coins", root->transform);
     Text* text = go->AddComponent<Text>();
     auto* n = go->AddComponent<UITextNumber>();

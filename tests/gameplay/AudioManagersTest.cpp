@@ -116,7 +116,7 @@ TEST_F(Music, PlayStartsSilentConfirmsThenFadesInAndASecondPlayDoesNothing) {
     EXPECT_FLOAT_EQ(player->volume, 0.0f);
     int second = 0;
     MusicManager::Play([&](bool) { ++second; });
-    ASSERT_TRUE(RunUntil([&] { return calls > 0; }, 200));
+    ASSERT_TRUE(RunUntil([&] { return calls > 0; }, 3.4f));
     EXPECT_TRUE(result);
     Seconds(0.6f);
     EXPECT_NEAR(player->volume, 0.75f, 1e-4f);
@@ -129,7 +129,7 @@ TEST_F(Music, MusicOffStartsSilentStillConfirmsAndTurningOnFadesIn) {
     toggle->SetIsOn(false);
     bool result = false;
     MusicManager::Init([&](bool ok) { result = ok; }, manager->defaultClip, true);
-    ASSERT_TRUE(RunUntil([&] { return result; }, 200));
+    ASSERT_TRUE(RunUntil([&] { return result; }, 3.4f));
     Seconds(1.0f);
     EXPECT_TRUE(player->isPlaying());
     EXPECT_FLOAT_EQ(player->volume, 0.0f);
@@ -181,7 +181,7 @@ TEST_F(Music, SameNamedTrackIsNotRestartedAndAnotherFadesTheOldOut) {
     bool switched = false;
     MusicManager::Init([&](bool ok) { switched = ok; }, round, true);
     EXPECT_EQ(player->clip(), manager->defaultClip) << "the old track fades out first";
-    ASSERT_TRUE(RunUntil([&] { return switched; }, 300));
+    ASSERT_TRUE(RunUntil([&] { return switched; }, 5));
     EXPECT_EQ(player->clip(), round);
     EXPECT_EQ(changes, std::vector<std::string>{"round_1"});
     MusicManager::OnClipChanged.Clear();

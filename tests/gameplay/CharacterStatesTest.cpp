@@ -86,7 +86,7 @@ TEST_F(CharacterStates, TargetWalkWithoutAPointStandsAndWithOneArrivesOnce) {
 
     actor->fsm->ChangeState(&walk, Vector3(3, 0, 4));
     EXPECT_FLOAT_EQ(Param(AnimationHashConstant::SpeedHash), 1.0f);
-    RunUntil([&] { return done > 0; }, 200);
+    RunUntil([&] { return done > 0; }, 3.4f);
     EXPECT_EQ(done, 1);
     Vector3 p = actor->transform->position();
     EXPECT_LT(Vector3::Distance(Vector3(p.x, 0, p.z), Vector3(3, 0, 4)), 0.3f);

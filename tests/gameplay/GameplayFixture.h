@@ -17,15 +17,6 @@ protected:
         GameLayers::NameGameLayers();
         UILoadGame::Hide();  // a screen left shown by an earlier test would hold the spawning
     }
-    // Frames until pred holds (false after maxFrames).
-    template <class P>
-    bool RunUntil(P pred, int maxFrames = 600) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (pred()) return true;
-            Frames(1);
-        }
-        return pred();
-    }
 };
 
 }  // namespace gameplay_test

@@ -57,7 +57,7 @@ protected:
             co_await NavigatorBaker::DoBuildNavMesh();
             *d = true;
         }(&done));
-        RunUntil([&] { return done; }, 10);
+        RunUntil([&] { return done; }, 0.17f);
         ASSERT_TRUE(done);
     }
 };
@@ -122,7 +122,7 @@ TEST_F(NavWalks, WalkArrivesOnceNearThePointAndWithoutAPointArrivesInsideEnter) 
     walk.OnDone = [&] { ++done; };
     walker->fsm->ChangeState(&walk, Vector3(5, 0, 3));
     EXPECT_FALSE(walk.isReached);
-    RunUntil([&] { return done > 0; }, 300);
+    RunUntil([&] { return done > 0; }, 5);
     EXPECT_EQ(done, 1);
     Vector3 p = walker->transform->position();
     EXPECT_LT(Vector3::Distance(Vector3(p.x, 0, p.z), Vector3(5, 0, 3)), 0.1f);
@@ -151,7 +151,7 @@ TEST_F(NavWalks, FollowEndsNearTheTargetBeforeItsTimeAndAtTheTimeOutWithoutOne) 
     MotionFollowFiniteState follow(walker, walker->fsm.get(), agent, target, 10.0f);
     follow.OnDone = [&] { ++done; };
     walker->fsm->ChangeState(&follow);
-    RunUntil([&] { return done > 0; }, 600);
+    RunUntil([&] { return done > 0; }, 10);
     EXPECT_EQ(done, 1);
     EXPECT_LT(follow.elapsedTime, 5.0f) << "reached, not timed out";
     EXPECT_LT((target->transform->position() - walker->transform->position()).magnitude(), 0.6f);
@@ -177,7 +177,7 @@ TEST_F(NavWalks, FleeRunsAwayFromTheHunterAndReplansEveryHalfSecond) {
     EXPECT_NEAR(agent->destination().x, 2.0f, 0.3f) << "mirrored away from the hunter";
     Frames(60);
     EXPECT_GT(walker->transform->position().x, 1.0f);
-    RunUntil([&] { return done > 0; }, 200);
+    RunUntil([&] { return done > 0; }, 3.4f);
     EXPECT_EQ(done, 1);
 
     // A hunter standing on the bot: the mirrored point is under 0.5 away, so it stops.

@@ -9,6 +9,7 @@
 #include "foundation/Messages.h"
 #include "gameplay/audio/SoundManager.h"
 #include "gameplay/round/TimeCoundownBase.h"
+#include "support/game/QuietSound.h"
 #include "tests/gameplay/GameplayFixture.h"
 
 using namespace engine;
@@ -146,13 +147,7 @@ TEST_F(RoundClock, ZeroLengthRoundRunsOutOnItsFirstFrame) {
 }
 
 TEST_F(RoundClock, LastSecondsShowTheWarningAndTickAlternately) {
-    GameObject* soundGo = GameObject::Create("Sound");
-    {
-        ConstructionScope scope(soundGo);
-        SoundManager* s = soundGo->AddComponent<SoundManager>();
-        s->loadAllSoundsAtStart = false;
-        s->soundIntro = "";
-    }
+    SoundManager* sound = testing_support::AddQuietSoundManager("Sound");
     MakeClock(12);
     GameObject* warning = GameObject::Create("Warning");
     clock->warningImage = warning;
@@ -174,7 +169,7 @@ TEST_F(RoundClock, LastSecondsShowTheWarningAndTickAlternately) {
     EXPECT_EQ(played[11], "sfx_timer_0");  // 0
     GameStateManager::Pause();
     EXPECT_FALSE(warning->activeSelf()) << "hidden on any state but Play";
-    Object::DestroyImmediate(soundGo);
+    Object::DestroyImmediate(sound->gameObject);
 }
 
 }  // namespace

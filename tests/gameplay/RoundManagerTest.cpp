@@ -69,7 +69,7 @@ protected:
     }
     void Spawn() {
         GameStateManager::Init();
-        ASSERT_TRUE(RunUntil([] { return GameStateManager::CurrentState() == GameState::Ready; }, 200));
+        ASSERT_TRUE(RunUntil([] { return GameStateManager::CurrentState() == GameState::Ready; }, 3.4f));
     }
 };
 
@@ -155,7 +155,7 @@ TEST_F(RoundManager, CountInPostsASecondApartThenPlayAndAReviveWaitsRealTime) {
     EventDispatcherExtension::RegisterListener(EventID::OnGameReady, record);
     Spawn();
     const float start = Time::time;
-    ASSERT_TRUE(RunUntil([] { return GameStateManager::CurrentState() == GameState::Play; }, 400));
+    ASSERT_TRUE(RunUntil([] { return GameStateManager::CurrentState() == GameState::Play; }, 6.7f));
     ASSERT_EQ(seen.size(), 5u);
     const int values[] = {-1, 3, 2, 1, 0};
     const float at[] = {0, 0, 1, 2, 3};

@@ -16,6 +16,7 @@
 #include "gameplay/weapons/WeaponGO.h"
 #include "gameplay/weapons/WeaponPos.h"
 #include "scenes/content/GameplayContent.h"
+#include "support/game/QuietSound.h"
 #include "tests/gameplay/GameplayFixture.h"
 
 using namespace engine;
@@ -30,13 +31,7 @@ protected:
     Weapon* holder = nullptr;
     void SetUp() override {
         GameplayTest::SetUp();
-        GameObject* sound = GameObject::Create("Sound");
-        {
-            ConstructionScope scope(sound);
-            SoundManager* s = sound->AddComponent<SoundManager>();
-            s->loadAllSoundsAtStart = false;
-            s->soundIntro = "";
-        }
+        testing_support::AddQuietSoundManager("Sound");
         fx = GameplayContent::BuildFxManager();
         shooter = Gamer("Shooter", Vector3(0, 0, 0));
         holder = shooter->AddComponent<Weapon>();
@@ -101,13 +96,13 @@ TEST_F(Weapons, AMissReturnsToThePoolAfterItsRangeAndAReusedProjectileShowsAgain
     GameObject* target = Gamer("Target", Vector3(0, 0, 3));
     Frames(1);
     Fire(holder->weaponGO.get(), shooter);
-    RunUntil([&] { return bus.Count(EventID::OnAttack) > 0; }, 60);
+    RunUntil([&] { return bus.Count(EventID::OnAttack) > 0; }, 1);
     ASSERT_EQ(bus.Count(EventID::OnAttack), 1);
     auto hit = bus.Last<std::shared_ptr<MessageAttack>>(EventID::OnAttack);
     EXPECT_EQ(hit->victim.get(), target);
     EXPECT_EQ(hit->attacker.get(), shooter);
     EXPECT_FLOAT_EQ(hit->delayToDeath, 0.0f);
-    RunUntil([&] { return ObjectPool::CountSpawned(holder->weaponGO->projectile.get()) == 0; }, 120);
+    RunUntil([&] { return ObjectPool::CountSpawned(holder->weaponGO->projectile.get()) == 0; }, 2);
     Object::DestroyImmediate(target);
     Fire(holder->weaponGO.get(), shooter);
     Projectile* again = Flying(holder->weaponGO.get());
@@ -127,11 +122,11 @@ TEST_F(Weapons, SceneryStopsAProjectileWithoutAnAttackAndTheAttackerIsNeverHit) 
     Fire(holder->weaponGO.get(), shooter);
     Projectile* p = Flying(holder->weaponGO.get());
     ASSERT_NE(p, nullptr);
-    RunUntil([&] { return !p->go->activeSelf(); }, 60);
+    RunUntil([&] { return !p->go->activeSelf(); }, 1);
     EXPECT_FALSE(p->go->activeSelf()) << "stopped on the wall";
     EXPECT_NEAR(p->particleOnTarget->transform->localScale().x, 0.75f, 1e-4f);
     EXPECT_EQ(ObjectPool::CountSpawned(holder->weaponGO->projectile.get()), 1) << "until the effect ends";
-    RunUntil([&] { return ObjectPool::CountSpawned(holder->weaponGO->projectile.get()) == 0; }, 120);
+    RunUntil([&] { return ObjectPool::CountSpawned(holder->weaponGO->projectile.get()) == 0; }, 2);
     EXPECT_EQ(ObjectPool::CountSpawned(holder->weaponGO->projectile.get()), 0);
     EXPECT_EQ(bus.Count(EventID::OnAttack), 0);
 }

@@ -11,6 +11,7 @@
 #include "gameplay/audio/SoundManager.h"
 #include "gameplay/round/SpawnItemManager.h"
 #include "gameplay/round/TriggerZone.h"
+#include "support/game/QuietSound.h"
 #include "tests/gameplay/GameplayFixture.h"
 
 using namespace engine;
@@ -131,13 +132,7 @@ protected:
     SoliderController* guard = nullptr;
     void SetUp() override {
         GameplayTest::SetUp();
-        GameObject* sound = GameObject::Create("Sound");
-        {
-            ConstructionScope scope(sound);
-            SoundManager* s = sound->AddComponent<SoundManager>();
-            s->loadAllSoundsAtStart = false;
-            s->soundIntro = "";
-        }
+        testing_support::AddQuietSoundManager("Sound");
         const Prefab* model = Prefab::Find("Guard_Circle");
         ASSERT_NE(model, nullptr);
         GameObject* go = Instantiate(*model);

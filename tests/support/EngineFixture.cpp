@@ -24,6 +24,15 @@ void EngineTest::Seconds(float seconds) {
     while (engine::Time::unscaledTime < end) engine::Engine::Frame();
 }
 
+bool EngineTest::RunUntil(const std::function<bool()>& done, float seconds) {
+    const float end = engine::Time::unscaledTime + seconds - 1e-5f;
+    while (engine::Time::unscaledTime < end) {
+        if (done()) return true;
+        engine::Engine::Frame();
+    }
+    return done();
+}
+
 LogCapture::LogCapture() {
     sink_ = engine::Log::AddSink([this](const engine::LogEntry& e) {
         lines.push_back(e.tag.empty() ? e.message : e.tag + " " + e.message);

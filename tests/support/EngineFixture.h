@@ -2,6 +2,7 @@
 // Test fixture: a fresh engine on the manual clock (1/60 s per frame), seeded randomness.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,11 @@ protected:
     void TearDown() override;
     // Runs n frames.
     void Frames(int n);
-    // Runs frames until `seconds` of unscaled time have passed.
+    // Runs frames until `seconds` of unscaled (game-clock) time have passed.
     void Seconds(float seconds);
+    // Runs frames until `done` holds, for at most `seconds` of unscaled time; whether it held. Every fixture's
+    // RunUntil is this one: the bound is always seconds, never frames.
+    bool RunUntil(const std::function<bool()>& done, float seconds = 10.0f);
 };
 
 // Records error and warning lines while it lives; tests assert on them.

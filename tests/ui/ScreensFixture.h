@@ -4,6 +4,7 @@
 #include "gameplay/audio/SoundManager.h"
 #include "scenes/screens/UIScreens.h"
 #include "support/UIRootFixture.h"
+#include "support/game/QuietSound.h"
 #include "ui/PopupMes.h"
 #include "ui/UILoadGame.h"
 #include "ui/UIToast.h"
@@ -16,13 +17,7 @@ protected:
         UIRootTest::SetUp();
         SoundManager::allSounds.clear();
         SoundManager::lastPlayed.clear();
-        engine::GameObject* go = engine::GameObject::Create("SoundManager");
-        {
-            engine::ConstructionScope scope(go);
-            auto* sounds = go->AddComponent<SoundManager>();
-            sounds->loadAllSoundsAtStart = false;
-            sounds->soundIntro = "";
-        }
+        testing_support::AddQuietSoundManager("SoundManager");
         BuildUIScreens(root);
         Frames(1);
         toast = UIToast::instance();

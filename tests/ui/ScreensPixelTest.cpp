@@ -19,6 +19,7 @@
 #include "scenes/screens/ResultScreen.h"
 #include "scenes/screens/UIScreens.h"
 #include "support/EngineFixture.h"
+#include "support/Offscreen.h"
 #include "tests/ui/MenuData.h"
 #include "ui/PopupMes.h"
 #include "ui/UIGameOver.h"
@@ -31,31 +32,10 @@ using namespace engine;
 
 namespace {
 
-std::shared_ptr<Texture2D> Capture(const std::string& name) {
-    std::string path = ::testing::TempDir() + name;
-    ScreenCapture::CaptureScreenshot(path);
-    Engine::Frame();
-    return Texture2D::LoadFromFile(path);
-}
+using testing_support::CaptureFrame;
 
-// An engine drawing into an offscreen window of w x h pixels; false (and no engine) without OpenGL 3.3.
-bool StartOffscreen(int w, int h) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    Log::SetLevel(LogLevel::Warning);
-    Engine::Init(EngineConfig{});
-    WindowSettings::width = w;
-    WindowSettings::height = h;
-    InstallInputModule(false);
-    Tweens::Install();  // the screens animate
-    UISystem::Install(false);
-    Log::SetConsole(false);
-    bool gpu = InstallRenderModule(false);
-    Log::SetConsole(true);
-    WindowSettings::width = 540;
-    WindowSettings::height = 960;
-    if (!gpu) Engine::Shutdown();
-    return gpu;
-}
+// The screens need no round: a seed of the engine's own.
+bool StartOffscreen(int w, int h) { return testing_support::StartOffscreenEngine(w, h, 0x5EED); }
 
 }  // namespace
 
@@ -71,7 +51,7 @@ TEST(ScreensPixel, ToastLoadingAndMessageBoxAreDrawn) {
     UIToast::ShowError("Something is wrong. Please try it later!");
     for (int i = 0; i < 40; ++i) Engine::Frame();
 
-    auto shot = Capture("screens_loading.png");
+    auto shot = CaptureFrame("screens_loading.png");
     ASSERT_TRUE(shot);
     auto px = [&](const std::shared_ptr<Texture2D>& img, float x, float y) {  // canvas units
         return img->GetPixel((int)(x / 4), (int)(y / 4));
@@ -87,7 +67,7 @@ TEST(ScreensPixel, ToastLoadingAndMessageBoxAreDrawn) {
 
     PopupMes::Show("Quit", "Do you really want to quit?", "No", nullptr, "", nullptr, nullptr, true);
     for (int i = 0; i < 40; ++i) Engine::Frame();
-    auto box = Capture("screens_box.png");
+    auto box = CaptureFrame("screens_box.png");
     ASSERT_TRUE(box);
     Color header = px(box, 130, 1300), paper = px(box, 540, 700), confirm = px(box, 400, 560);
     EXPECT_GT(header.r, 0.7f) << "the pink header: " << header.ToString();
@@ -122,7 +102,7 @@ TEST(ScreensPixel, ResultScreenWinReviveAndLoseAreDrawn) {
     GameStatisticsManager::cashEarn = 500;
     UIGameOver::Show(GameState::Complete, {});
     run(1.0f);
-    auto win = Capture("result_win.png");
+    auto win = CaptureFrame("result_win.png");
     ASSERT_TRUE(win);
     Color ribbon = px(win, 125, 1150), badge = px(win, 680, 1430), star = px(win, 540, 1430), x5 = px(win, 370, 580),
           coins = px(win, 640, 810), dim = px(win, 540, 60);
@@ -138,7 +118,7 @@ TEST(ScreensPixel, ResultScreenWinReviveAndLoseAreDrawn) {
     run(0.5f);
     UIGameOver::Show(GameState::GameOver, {});
     run(1.5f);
-    auto revive = Capture("result_revive.png");
+    auto revive = CaptureFrame("result_revive.png");
     ASSERT_TRUE(revive);
     // The ring empties counter-clockwise from the top: its one o'clock part is used first.
     Color filled = px(revive, 291, 1110), empty = px(revive, 664, 1326), video = px(revive, 840, 530);
@@ -151,7 +131,7 @@ TEST(ScreensPixel, ResultScreenWinReviveAndLoseAreDrawn) {
     run(0.5f);
     UIGameOver::Show(GameState::GameOver, std::any(true));
     run(4.0f);
-    auto lose = Capture("result_lose.png");
+    auto lose = CaptureFrame("result_lose.png");
     ASSERT_TRUE(lose);
     Color red = px(lose, 125, 1150), cross = px(lose, 680, 1430), next = px(lose, 840, 790), retry = px(lose, 240, 560),
           home = px(lose, 70, 1800);
@@ -196,7 +176,7 @@ TEST(ScreensPixel, MenuCardsAreDrawn) {
     Engine::Frame();
     UIMainScreen::Show();
     for (int i = 0; i < 60; ++i) Engine::Frame();
-    auto shot = Capture("screens_menu.png");
+    auto shot = CaptureFrame("screens_menu.png");
     ASSERT_TRUE(shot);
 
     // The first card in the middle, unlocked; the next one peeks in on the right, locked.

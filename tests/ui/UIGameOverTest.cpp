@@ -18,6 +18,7 @@
 #include "scenes/screens/ResultScreen.h"
 #include "scenes/screens/UIScreens.h"
 #include "support/game/GameFixture.h"
+#include "support/game/QuietSound.h"
 #include "ui/PopupMes.h"
 #include "ui/UIGameOver.h"
 #include "ui/UIManager.h"
@@ -44,13 +45,7 @@ protected:
         data->scenesAsset = &Content::Scenes();
         SoundManager::allSounds.clear();
         SoundManager::lastPlayed.clear();
-        GameObject* sounds = GameObject::Create("SoundManager");
-        {
-            ConstructionScope scope(sounds);
-            auto* s = sounds->AddComponent<SoundManager>();
-            s->loadAllSoundsAtStart = false;
-            s->soundIntro = "";
-        }
+        testing_support::AddQuietSoundManager("SoundManager");
         root = CreateUIObject("UIRoot");
         root->AddComponent<Canvas>();
         root->AddComponent<CanvasScaler>();

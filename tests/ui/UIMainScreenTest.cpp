@@ -17,6 +17,7 @@
 #include "sdk/Services.h"
 #include "services/AdsScene.h"
 #include "services/FirebaseHelper.h"
+#include "support/CaseName.h"
 #include "tests/ui/MenuData.h"
 #include "tests/ui/ScreensFixture.h"
 #include "ui/UIMainScreen.h"
@@ -264,7 +265,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  "WATCH AD"},
                       LockedCase{1,
                                  "Complete RED LIGHT, GREEN LIGHT to unlock\nCan not wait!\nwatch video to UNLOCK NOW",
-                                 "WATCH AD"}));
+                                 "WATCH AD"}),
+    [](const ::testing::TestParamInfo<LockedCase>& i) { return "NextGameType" + std::to_string(i.param.nextGameType); });
 
 TEST_F(Menu, LaterOnlyClosesTheBox) {
     Content::Config().gameConfig.SetNextGameType(0);
@@ -394,12 +396,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Video not ready, please try again...!", "videoreward_notavailable"},
         WatchCase{"show fails", [](sdk::ServiceSettings& s) { s.networkA.rewarded.showFails = true; }, false,
                   "Something wrong, please try again...!", "videoreward_fail"}),
-    [](const ::testing::TestParamInfo<WatchCase>& info) {
-        std::string n = info.param.name;
-        for (char& ch : n)
-            if (!std::isalnum((unsigned char)ch)) ch = '_';
-        return n;
-    });
+    testing_support::NameBy(&WatchCase::name));
 
 struct VideoCase {
     AdEvent result;
@@ -434,7 +431,17 @@ INSTANTIATE_TEST_SUITE_P(
                       VideoCase{AdEvent::Fail, false, "Something wrong, please try again...!"},
                       VideoCase{AdEvent::NotAvailable, false, "Video not ready, please try again...!"},
                       VideoCase{AdEvent::NotInternet, false, "Please check your internet connection...!"},
-                      VideoCase{AdEvent::Close, false, ""}));
+                      VideoCase{AdEvent::Close, false, ""}),
+    [](const ::testing::TestParamInfo<VideoCase>& i) -> std::string {
+        switch (i.param.result) {
+            case AdEvent::Success: return "Success";
+            case AdEvent::Fail: return "Fail";
+            case AdEvent::NotAvailable: return "NotAvailable";
+            case AdEvent::NotInternet: return "NotInternet";
+            case AdEvent::Close: return "Close";
+            default: return "Other";
+        }
+    });
 
 TEST_F(Menu, PlayByVideoOfAGameWithoutASceneOnlySaysItIsComing) {
     ShowBuilt();
@@ -477,7 +484,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, WinUnlock,
                          ::testing::Values(WinCase{"next", 0, 1, false, true, true},
                                            WinCase{"last wraps to the first", 9, 0, false, true, true},
                                            WinCase{"unpublished", 2, 3, false, false, false},
-                                           WinCase{"already unlocked", 2, 3, true, true, false}));
+                                           WinCase{"already unlocked", 2, 3, true, true, false}),
+                         testing_support::NameBy(&WinCase::what));
 
 TEST_F(Menu, WithoutAMenuShowStillRunsItsCallbacks) {
     Object::DestroyImmediate(menu->gameObject);

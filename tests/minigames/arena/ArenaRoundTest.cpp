@@ -19,6 +19,7 @@
 #include "minigames/arena/GamerArena.h"
 #include "minigames/arena/PlayerArena.h"
 #include "scenes/rounds/TestArena.h"
+#include "support/game/QuietSound.h"
 #include "tests/gameplay/GameplayFixture.h"
 #include "ui/UICountDownBase.h"
 
@@ -34,13 +35,7 @@ protected:
     void SetUp() override {
         GameplayTest::SetUp();
         Preferences::DeleteKey("surfaceIndex");
-        GameObject* sound = GameObject::Create("SoundManager");
-        {
-            ConstructionScope scope(sound);
-            SoundManager* s = sound->AddComponent<SoundManager>();
-            s->loadAllSoundsAtStart = false;
-            s->soundIntro = "";
-        }
+        testing_support::AddQuietSoundManager("SoundManager");
         QualityManager::SetQuality(Quality::Low);  // 11 bots
         TestArena::Register(90);
         SceneManager::LoadScene(TestArena::SceneName, LoadSceneMode::Additive);
@@ -56,7 +51,7 @@ protected:
     }
     void StartRound() {
         GameStateManager::Init();
-        ASSERT_TRUE(RunUntil([] { return GameStateManager::CurrentState() == GameState::Play; }, 600));
+        ASSERT_TRUE(RunUntil([] { return GameStateManager::CurrentState() == GameState::Play; }, 10));
     }
     // A finger held on the screen, dragged `dy` pixels up (world +z) and `dx` right, for `seconds`.
     void Hold(float dx, float dy, float seconds) {
@@ -84,7 +79,7 @@ TEST_F(ArenaRound, ToAWinUnderTheStickIntoTheSafeZone) {
     ASSERT_TRUE(player->characterGo) << "the user wears a character";
     for (auto& g : GamerManager::gamerList) EXPECT_TRUE(g->GetComponent<BaseGamer>()->characterGo);
     Hold(0, 150, 9.0f);
-    ASSERT_TRUE(RunUntil([] { return GameStateManager::CurrentState() == GameState::WaitComplete; }, 60 * 10));
+    ASSERT_TRUE(RunUntil([] { return GameStateManager::CurrentState() == GameState::WaitComplete; }, 10));
     EXPECT_TRUE(player->isVictory);
     EXPECT_FALSE(player->isDead);
     EXPECT_GT(player->transform->position().z, 8.0f);
@@ -94,7 +89,7 @@ TEST_F(ArenaRound, ToALossWhenHuntersCatchAStillUserAndBackOnARevive) {
     GamerArena::hunterShare = 1;
     StartRound();
     BusWatcher bus({EventID::OnDeath});
-    ASSERT_TRUE(RunUntil([] { return GameStateManager::CurrentState() == GameState::WaitGameOver; }, 60 * 20));
+    ASSERT_TRUE(RunUntil([] { return GameStateManager::CurrentState() == GameState::WaitGameOver; }, 20));
     EXPECT_TRUE(player->isDead);
     EXPECT_EQ(bus.Count(EventID::OnDeath), 1);
     ASSERT_TRUE(player->characterGo);
@@ -112,7 +107,7 @@ TEST_F(ArenaRound, ToALossWhenHuntersCatchAStillUserAndBackOnARevive) {
     EXPECT_FALSE(ragdoll->IsRagdoll());
     EXPECT_FALSE(player->isDead);
     EXPECT_FLOAT_EQ(player->rigid->drag, 0.0f) << "movement back after the revive";
-    ASSERT_TRUE(RunUntil([] { return GameStateManager::CurrentState() == GameState::Play; }, 120));
+    ASSERT_TRUE(RunUntil([] { return GameStateManager::CurrentState() == GameState::Play; }, 2));
 }
 
 TEST_F(ArenaRound, TapsShootTheNearestBotsAndTheCountFalls) {
@@ -144,7 +139,7 @@ TEST_F(ArenaRound, TheGuardTurnsAndShootsTheUserInTheRuleZone) {
     SoliderController* guard = FindObjectOfType<SoliderController>();
     ASSERT_NE(guard, nullptr);
     Hold(94, 150, 2.4f);  // from (3, -9) towards the red zone at (8, -1)
-    ASSERT_TRUE(RunUntil([] { return GameStateManager::CurrentState() == GameState::WaitGameOver; }, 60 * 8));
+    ASSERT_TRUE(RunUntil([] { return GameStateManager::CurrentState() == GameState::WaitGameOver; }, 8));
     EXPECT_TRUE(player->isDead);
     const Vector3 towards = player->transform->position() - guard->transform->position();
     EXPECT_GT(Vector3::Dot(guard->transform->forward(), Vector3(towards.x, 0, towards.z).normalized()), 0.9f);

@@ -41,16 +41,16 @@ protected:
         GameplayTest::TearDown();
     }
     void Report(GameObject* gamer) { EventDispatcherExtension::PostEvent(EventID::OnDeadZone, gamer); }
-    // Frames until the doll's current state is a T.
+    // Runs until the doll's current state is a T.
     template <class T>
-    bool UntilPhase(int maxFrames = 60 * 12) {
-        return RunUntil([&] { return dynamic_cast<T*>(boss->CurrentState()) != nullptr; }, maxFrames);
+    bool UntilPhase(float seconds = 12) {
+        return RunUntil([&] { return dynamic_cast<T*>(boss->CurrentState()) != nullptr; }, seconds);
     }
     // The ready pause (the kill time after a red phase): a plain timer.
-    bool UntilReadyPause(int maxFrames = 60 * 12) {
+    bool UntilReadyPause(float seconds = 12) {
         return RunUntil(
             [&] { return boss->CurrentState() && typeid(*boss->CurrentState()) == typeid(TimerFiniteState); },
-            maxFrames);
+            seconds);
     }
 };
 
@@ -134,7 +134,7 @@ TEST_F(Doll, FiveVictimsAndThreeGuardsAllDieAndEachGuardFiresOnce) {
     ASSERT_EQ(boss->victims.size(), 5u);
     BusWatcher bus({EventID::OnAttack});
     ASSERT_TRUE(UntilReadyPause());
-    ASSERT_TRUE(RunUntil([&] { return bus.Count(EventID::OnAttack) == 5; }, 120)) << "all shot within the pause";
+    ASSERT_TRUE(RunUntil([&] { return bus.Count(EventID::OnAttack) == 5; }, 2)) << "all shot within the pause";
     for (int i = 0; i < 5; ++i) {
         auto msg = std::any_cast<std::shared_ptr<MessageAttack>>(bus.posts[i].payload);
         EXPECT_EQ(msg->victim.get(), gamers[i]) << "shot in the order of their reports";
@@ -168,7 +168,7 @@ TEST_F(Doll, TheTimeOutTurnsTheDollForGoodAndItsShotsAreForced) {
     BusWatcher bus({EventID::OnTimeout, EventID::OnTimeUpdate, EventID::OnAttack});
     GameStateManager::Init();
     GameStateManager::Play(false);
-    ASSERT_TRUE(RunUntil([&] { return bus.Count(EventID::OnTimeout) > 0; }, 60 * 4));
+    ASSERT_TRUE(RunUntil([&] { return bus.Count(EventID::OnTimeout) > 0; }, 4));
     EXPECT_TRUE(boss->isTimeOut);
     EXPECT_TRUE(cone->activeSelf());
     Report(g);
@@ -211,6 +211,9 @@ TEST_P(SniperQuota, TheFirstMoversOfAWaveBecomeTargetsTheRestVictims) {
 
 INSTANTIATE_TEST_SUITE_P(Waves, SniperQuota,
                          ::testing::Values(QuotaCase{0, 3, 1}, QuotaCase{1, 3, 2}, QuotaCase{3, 6, 4},
-                                           QuotaCase{4, 8, 5}, QuotaCase{9, 8, 5}));
+                                           QuotaCase{4, 8, 5}, QuotaCase{9, 8, 5}),
+                         [](const ::testing::TestParamInfo<QuotaCase>& i) {
+                             return "Wave" + std::to_string(i.param.wave);
+                         });
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST_F(Bot, ARunAwayPlaysOneWaveThenRunsBackToTheStartZone) {
     auto* back = dynamic_cast<MotionTargetFiniteState*>(bot->schedules[3].get());
     ASSERT_NE(back, nullptr);
     GameStateManager::Play(false);
-    ASSERT_TRUE(RunUntil([&] { return bot->CurrentState() == back; }, 60 * 8));
+    ASSERT_TRUE(RunUntil([&] { return bot->CurrentState() == back; }, 8));
     EXPECT_TRUE(bot->isMoving);
     EXPECT_GE(back->point.x, -8.0f);
     EXPECT_LT(back->point.x, 8.0f);

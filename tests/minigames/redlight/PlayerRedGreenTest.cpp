@@ -13,6 +13,7 @@
 #include "minigames/redlight/BossController.h"
 #include "minigames/redlight/PlayerRedGreen.h"
 #include "scenes/content/GameplayContent.h"
+#include "support/CaseName.h"
 #include "tests/gameplay/GameplayFixture.h"
 
 using namespace engine;
@@ -111,7 +112,11 @@ TEST_P(Shield, StopsEveryShotButTheForcedOne) {
 
 INSTANTIATE_TEST_SUITE_P(Shots, Shield,
                          ::testing::Values(ShieldCase{false, false, true}, ShieldCase{true, false, false},
-                                           ShieldCase{true, true, true}, ShieldCase{false, true, true}));
+                                           ShieldCase{true, true, true}, ShieldCase{false, true, true}),
+                         [](const ::testing::TestParamInfo<ShieldCase>& i) {
+                             return std::string(i.param.shield ? "Shielded" : "Bare") +
+                                    (i.param.forced ? "ForcedShot" : "Shot");
+                         });
 
 struct ContinueCase {
     float process;
@@ -134,7 +139,11 @@ TEST_P(NoContinue, ADeathLateInTheRoundOrAfterTheTimeOutOffersNoRevive) {
 
 INSTANTIATE_TEST_SUITE_P(Boundary, NoContinue,
                          ::testing::Values(ContinueCase{0.85f, false, false}, ContinueCase{0.86f, false, true},
-                                           ContinueCase{0.2f, true, true}));
+                                           ContinueCase{0.2f, true, true}),
+                         [](const ::testing::TestParamInfo<ContinueCase>& i) {
+                             return testing_support::CaseName("at " + std::to_string((int)(i.param.process * 100)) +
+                                                              (i.param.timeOut ? " after time out" : ""));
+                         });
 
 TEST_F(Runner, ReportsOncePerDeadZoneWhenMovingAndNotWhileInvisible) {
     BusWatcher bus({EventID::OnDeadZone});

@@ -2,26 +2,16 @@
 // and the round display must all be on screen.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "core/GameStateManager.h"
-#include "engine/anim/Animator.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "engine/input/Input.h"
-#include "engine/nav/NavModule.h"
-#include "engine/physics/PhysicsModule.h"
 #include "engine/render/Camera.h"
-#include "engine/render/RenderPipeline.h"
 #include "engine/render/Texture.h"
-#include "engine/tween/Tween.h"
-#include "engine/ui/Canvas.h"
 #include "foundation/QualityManager.h"
 #include "gameplay/round/GameLayers.h"
 #include "gameplay/round/GamerManager.h"
 #include "scenes/rounds/RedLightScene.h"
 #include "support/EngineFixture.h"
+#include "support/Offscreen.h"
 #include "support/game/RedLightDriver.h"
 #include "ui/UILoadGame.h"
 
@@ -29,37 +19,11 @@ using namespace engine;
 
 namespace {
 
-// An engine on the manual clock drawing into an offscreen window; false (and no engine) without OpenGL 3.3.
-bool StartOffscreen(int w, int h) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    Log::SetLevel(LogLevel::Warning);
-    EngineConfig config;
-    config.manualClock = true;
-    config.seed = 77;
-    Engine::Init(config);
-    WindowSettings::width = w;
-    WindowSettings::height = h;
-    AnimationSystem::Install();
-    AudioSystem::Install(true);
-    Tweens::Install();
-    InstallPhysicsModule();
-    InstallNavigationModule();
-    InstallInputModule(false);
-    Log::SetConsole(false);
-    const bool gpu = InstallRenderModule(false);
-    Log::SetConsole(true);
-    UISystem::Install(false);
-    WindowSettings::width = 540;
-    WindowSettings::height = 960;
-    if (!gpu) Engine::Shutdown();
-    return gpu;
-}
-
 bool Sky(Color c) { return c.b > c.r + 0.15f && c.b > 0.7f; }
 bool Sand(Color c) { return c.r > c.b + 0.2f && c.g > c.b + 0.1f && c.r > 0.6f; }
 
 TEST(RedLightPixel, TheRoundInProgressShowsTheFieldTheDollTheCrowdAndTheDisplay) {
-    if (!StartOffscreen(270, 480)) GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
+    if (!testing_support::StartOffscreenEngine(270, 480)) GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
     QualityManager::SetQuality(Quality::Low);
     GameObject::Create("GameStateManager")->AddComponent<GameStateManager>();
     GameLayers::NameGameLayers();
@@ -81,10 +45,7 @@ TEST(RedLightPixel, TheRoundInProgressShowsTheFieldTheDollTheCrowdAndTheDisplay)
     }
     cam->SetEnabled(true);
     Engine::Frame();
-    const std::string path = ::testing::TempDir() + "redlight_round.png";
-    ScreenCapture::CaptureScreenshot(path);
-    Engine::Frame();
-    auto shot = Texture2D::LoadFromFile(path);
+    auto shot = testing_support::CaptureFrame("redlight_round.png");
     ASSERT_TRUE(shot);
     const int w = shot->width(), h = shot->height();
     // Rows from the bottom: the field fills the lower half, the sky the top corners beside the display.

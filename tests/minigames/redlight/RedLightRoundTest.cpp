@@ -15,7 +15,7 @@
 #include "minigames/redlight/PlayerRedGreen.h"
 #include "scenes/rounds/RedLightScene.h"
 #include "support/BusWatcher.h"
-#include "support/game/GameFixture.h"
+#include "support/game/RoundFixture.h"
 #include "support/game/RedLightDriver.h"
 
 using namespace engine;
@@ -30,25 +30,23 @@ std::vector<std::any> Payloads(const BusWatcher& bus, EventID id) {
     return out;
 }
 
-// Whole red-light rounds as a new player gets them: the game starts from the splash and the core loads the
-// field at once. Headless, 1/60 s frames, the seeded random source, the stick driven through the input layer.
-class RedLightRound : public testing_support::GameTest {
+// Whole red-light rounds loaded directly (no splash, no menu). Headless, 1/60 s frames, the seeded random source,
+// the stick driven through the input layer.
+class RedLightRound : public testing_support::RoundTest {
 protected:
     PlayerRedGreen* player = nullptr;
     BossController* boss = nullptr;
 
-    // Loads the field; `roundSeconds` shortens the round before its Init.
+    // Loads the field at the low level (its 11 bots keep the rounds quick); `roundSeconds` shortens the round
+    // before its Init.
     void StartRound(float roundSeconds = 60) {
-        Preferences::SetInt("GraphicManager", 0);  // the low level's 11 bots keep the rounds quick
-        Launch();
-        ASSERT_TRUE(RunUntil([] { return SceneManager::GetSceneByName(RedLightScene::SceneName).isLoaded(); }, 15));
-        boss = FindObjectOfType<BossController>();
-        player = FindObjectOfType<PlayerRedGreen>();
-        ASSERT_TRUE(boss && player);
-        boss->totalTime = roundSeconds;
-        // Nothing is looked at: no draw lists or skinning for the headless renderer.
-        for (Camera* c : GameObject::FindObjectsOfType<Camera>()) c->SetEnabled(false);
-        ASSERT_TRUE(RunUntil([] { return GameStateManager::CurrentState() == GameState::Play; }, 15));
+        LoadRound(RedLightScene::SceneName, Quality::Low, [&] {
+            boss = FindObjectOfType<BossController>();
+            player = FindObjectOfType<PlayerRedGreen>();
+            ASSERT_TRUE(boss && player);
+            boss->totalTime = roundSeconds;
+        });
+        StartPlay();
     }
     testing_support::RedLightDriver driver;
     void Press() { driver.Press(); }
@@ -63,7 +61,6 @@ protected:
             },
             seconds);
     }
-    static bool Is(GameState s) { return GameStateManager::CurrentState() == s; }
 };
 
 TEST_F(RedLightRound, RunningOnGreenAndStandingOnRedCrossesTheLineToAWin) {
@@ -156,14 +153,9 @@ TEST_F(RedLightRound, ARoundReplaysExactlyFromTheSameSeed) {
     auto play = [this] {
         StartRound();
         RunOnGreen([] { return false; }, 20);
-        uint64_t h = 1469598103934665603ull;
-        auto mix = [&h](double v) { h = (h ^ (uint64_t)(int64_t)(v * 1000)) * 1099511628211ull; };
-        for (auto* g : GameObject::FindObjectsOfType<BaseGamer>()) {
-            const Vector3 p = g->transform->position();
-            mix(p.x), mix(p.z), mix(g->isDead), mix(g->isVictory);
-        }
-        mix(boss->waveCount);
-        mix(GamerManager::TotalPlayer);
+        uint64_t h = GamersHash();
+        h = Mix(h, boss->waveCount);
+        h = Mix(h, GamerManager::TotalPlayer);
         return h;
     };
     const uint64_t first = play();
@@ -171,6 +163,17 @@ TEST_F(RedLightRound, ARoundReplaysExactlyFromTheSameSeed) {
     SetUp();
     driver = testing_support::RedLightDriver();
     EXPECT_EQ(play(), first);
+}
+
+// The golden state: after 20 s of careful play from the seeded start, every gamer's place and fate and the doll's
+// wave match the values recorded when the round was last changed on purpose. A change to the rules, the field,
+// the crowd or the order in which the scene is built shows here first; record the new value only for a change
+// meant to alter how a round plays.
+TEST_F(RedLightRound, GoldenStateAfterTwentySecondsOfPlay) {
+    StartRound();
+    RunOnGreen([] { return false; }, 20);
+    const uint64_t h = Mix(Mix(GamersHash(), boss->waveCount), GamerManager::TotalPlayer);
+    EXPECT_EQ(h, 6024908121266004132ull) << "the round plays differently from the same seed and input";
 }
 
 }  // namespace

@@ -41,15 +41,6 @@ void GameTest::TearDown() {
     std::filesystem::remove_all(dataDir, ec);
 }
 
-bool GameTest::RunUntil(const std::function<bool()>& done, float seconds) {
-    float end = engine::Time::unscaledTime + seconds;
-    while (engine::Time::unscaledTime < end) {
-        if (done()) return true;
-        engine::Engine::Frame();
-    }
-    return done();
-}
-
 void GameTest::Launch() { engine::SceneManager::LoadSceneAsync(0, engine::LoadSceneMode::Single); }
 
 std::vector<std::string> GameTest::AnalyticsEvents() const {

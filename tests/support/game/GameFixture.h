@@ -11,8 +11,6 @@ class GameTest : public EngineTest {
 protected:
     void SetUp() override;
     void TearDown() override;
-    // Runs frames until the predicate holds or `seconds` of game-clock time pass; true if it held.
-    bool RunUntil(const std::function<bool()>& done, float seconds = 10.0f);
     // Starts the game from the splash, as the runner does.
     void Launch();
     // Lines of analytics.jsonl whose name is `name`.

@@ -1,5 +1,6 @@
 #include "scenes/kit/RoundScene.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -122,8 +123,19 @@ RoundSceneKit BuildRoundScene(const RoundSceneDef& def, const RoundContent& cont
     return kit;
 }
 
+namespace {
+std::vector<std::string>& RoundScenes() {
+    static std::vector<std::string> names;
+    return names;
+}
+}  // namespace
+
+const std::vector<std::string>& RegisteredRoundScenes() { return RoundScenes(); }
+
 void RegisterRoundScene(const RoundSceneDef& def, RoundContent content, int buildIndex) {
     if (SceneManager::HasScene(def.sceneName)) return;
+    if (std::find(RoundScenes().begin(), RoundScenes().end(), def.sceneName) == RoundScenes().end())
+        RoundScenes().push_back(def.sceneName);
     SceneManager::RegisterScene(def.sceneName, buildIndex,
                                 [def, content = std::move(content)](Scene) { BuildRoundScene(def, content); });
 }

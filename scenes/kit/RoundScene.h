@@ -107,5 +107,8 @@ RoundSceneKit BuildRoundScene(const RoundSceneDef& def, const RoundContent& cont
 // Registers the scene under def.sceneName (once); loading it builds it with BuildRoundScene.
 void RegisterRoundScene(const RoundSceneDef& def, RoundContent content, int buildIndex);
 
+// The names of the round scenes registered so far, in registration order (benchmarks and soaks play them all).
+const std::vector<std::string>& RegisteredRoundScenes();
+
 // Registers a prefab of the round's own (a bot, a layout) under `name`, once per run.
 void RegisterRoundPrefab(const std::string& name, std::function<engine::GameObject*()> build);

@@ -161,3 +161,11 @@ void TextMeshExtend::DoMoveY(TextMesh* textMesh, const std::string& text, float 
     Tween t = DOMoveY(textMesh->transform, yOffset, timeAnimation);
     if (actionOnDone) t.OnComplete(std::move(actionOnDone));
 }
+
+Transform* TransformExtend::FindDeep(Transform* root, const std::string& name) {
+    if (!root) return nullptr;
+    if (root->gameObject->name == name) return root;
+    for (int i = 0; i < root->childCount(); ++i)
+        if (Transform* f = FindDeep(root->GetChild(i), name)) return f;
+    return nullptr;
+}

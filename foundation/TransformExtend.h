@@ -53,6 +53,8 @@ public:
     static V3 GetRotation(T* t) { return t->eulerAngles(); }
     // Local Euler angles with z above 180 given as z - 360 (x and y as stored).
     static V3 GetLocalRotation(T* t);
+    // The first object named `name` at or below `root`, depth first (inactive ones too); none without one.
+    static T* FindDeep(T* root, const std::string& name);
     static float GetRotation2D(T* t) { return t->eulerAngles().z; }
     static float GetLocalRotation2D(T* t) { return t->localEulerAngles().z; }
     static void SetRotation(T* t, V3 rot) { t->SetEulerAngles(rot); }

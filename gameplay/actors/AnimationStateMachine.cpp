@@ -1,5 +1,6 @@
 #include "gameplay/actors/AnimationStateMachine.h"
 
+#include "engine/anim/HumanoidClips.h"
 #include "foundation/EventDispatcher.h"
 
 using namespace engine;
@@ -17,13 +18,18 @@ void Post(const std::shared_ptr<MessageAnimator>& m) {
 }
 }  // namespace
 
-void AnimationStateMachine::OnStateEnter(Animator* animator, const AnimatorStateInfo&, int) {
+void AnimationStateMachine::OnStateEnter(Animator* animator, const AnimatorStateInfo&, int layer) {
+    if (layer > 0 && animator->GetLayerWeight(layer) <= 0) {
+        isTrigger = true;  // nothing to report for this entry
+        return;
+    }
     if (!source) source = animator->gameObject;
     if (!enterMsg) {
         enterMsg = Make(animID, source.get(), AnimationState::Enter);
         exitMsg = Make(animID, source.get(), AnimationState::Exit);
         triggerMsg = Make(animID, source.get(), AnimationState::Trigger);
     }
+    ++reported_;
     Post(enterMsg);
     if (triggerAt <= 0) {
         isTrigger = true;
@@ -41,5 +47,28 @@ void AnimationStateMachine::OnStateUpdate(Animator*, const AnimatorStateInfo& in
 }
 
 void AnimationStateMachine::OnStateExit(Animator*, const AnimatorStateInfo&, int) {
-    if (exitMsg) Post(exitMsg);
+    if (reported_ <= 0 || !exitMsg) return;
+    --reported_;
+    Post(exitMsg);
+}
+
+void ReportAttackClips() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    using T = HumanoidClipTimes;
+    struct Mark {
+        const char* layer;
+        float at;  // the hit moment, normalised
+    };
+    const Mark marks[] = {{"Gun", T::GunShot / T::GunAttack},
+                          {"Melee", T::MeleeHit / T::MeleeAttack},
+                          {"Throw", T::ThrowRelease / T::ThrowAttack}};
+    AnimatorController& c = *CharacterAnimatorController();
+    for (const Mark& m : marks) {
+        const int layer = c.FindLayer(m.layer);
+        if (layer < 0) continue;
+        if (AnimatorState* s = c.layers[layer].State("Attack"))
+            s->AddBehaviour(AnimationStateMachine(AnimationID::Attack, m.at));
+    }
 }

@@ -2,6 +2,13 @@
 // AnimationStateMachine: a behaviour on an animator state that reports the clip on the bus (OnAnimatorTrigger):
 // Enter on entry, Trigger once per entry when the normalised time reaches `triggerAt` (at once when it is 0 or
 // less), Exit on leaving. The three messages are built on the first entry and reused.
+//
+// On an upper layer (index above 0) only an entry made while the layer shows (weight above 0) reports: the
+// weapon layers all play their attack clip on the one "Attack" trigger, and only the armed one's counts. Such an
+// entry still reports its Exit when the weapon changes before the clip ends.
+//
+// ReportAttackClips() puts one on the "Attack" state of each weapon layer of the character controller, with the
+// clip's hit moment as trigger point. Models made before the call carry none; the round-scene kit calls it first.
 #include <memory>
 
 #include "engine/anim/Animator.h"
@@ -21,4 +28,10 @@ public:
     void OnStateEnter(engine::Animator* animator, const engine::AnimatorStateInfo& info, int layer) override;
     void OnStateUpdate(engine::Animator* animator, const engine::AnimatorStateInfo& info, int layer) override;
     void OnStateExit(engine::Animator* animator, const engine::AnimatorStateInfo& info, int layer) override;
+
+private:
+    int reported_ = 0;  // entries reported whose Exit is still to come (a clip re-entering itself overlaps)
 };
+
+// Once per run; later calls do nothing.
+void ReportAttackClips();

@@ -6,7 +6,10 @@
 #include "engine/core/Random.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "engine/tween/Tween.h"
+#include "gameplay/actors/RagdollController.h"
 #include "foundation/EventDispatcher.h"
 #include "gameplay/audio/SoundManager.h"
 #include "gameplay/effects/FxManager.h"
@@ -146,4 +149,18 @@ void BaseGamer::Move(NavMeshAgent* agent) {
 
 void BaseGamer::SetWarning(bool active) {
     if (warningGo) warningGo->SetActive(active);
+}
+
+void BaseGamer::LayCorpse(float settleTime) {
+    if (!isDead) return;
+    if (rigid) rigid->SetKinematic(true);
+    if (Collider* own = GetComponent<Collider>()) own->SetEnabled(false);
+    Ref<RagdollController> bones = characterGo ? characterGo->GetComponent<RagdollController>() : nullptr;
+    Tweens::DelayedCall(settleTime, [bones] {
+        if (!bones) return;
+        for (auto& body : bones->rigids)
+            if (body) body->SetKinematic(true);
+        for (auto& col : bones->cols)
+            if (col) col->SetEnabled(false);
+    }).SetTarget(this);
 }

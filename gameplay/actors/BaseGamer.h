@@ -51,6 +51,10 @@ public:
     void Move(float speed);                  // "Speed" damped towards |speed|
     void Move(engine::NavMeshAgent* agent);  // "Speed" damped towards the agent's walk amount
     void SetWarning(bool active);
+    // A corpse out of the way: the upright body kinematic and its own collider off (walkers, sensors and shots pass
+    // through), and `settleTime` seconds later the worn model's ragdoll bones stop where they lie (a field of
+    // simulated corpses would slow every physics step). Only for a dead gamer.
+    void LayCorpse(float settleTime);
 
 protected:
     void Awake() override;

@@ -44,6 +44,21 @@ void Character::ResetTriggerAnimation(std::initializer_list<int> params) {
     for (int p : params) anim->ResetTrigger(p);
 }
 
+void Character::SetWeaponAnimation(WeaponType type) {
+    if (!anim) return;
+    struct Kind {
+        WeaponType type;
+        int param, layer;
+    };
+    const Kind kinds[] = {{WeaponType::Melee, AnimationHashConstant::WeaponMeleeHash, AnimationHashConstant::MeleeLayer},
+                          {WeaponType::Gun, AnimationHashConstant::WeaponGunHash, AnimationHashConstant::GunLayer},
+                          {WeaponType::Throw, AnimationHashConstant::WeaponThrowHash, AnimationHashConstant::ThrowLayer}};
+    for (const Kind& k : kinds) {
+        anim->SetBool(k.param, type == k.type);
+        anim->SetLayerWeight(k.layer, type == k.type ? 1.0f : 0.0f);
+    }
+}
+
 void Character::DelayCall(float time, std::function<void()> callback) {
     CancelDelayCall();
     delayCoroutine = StartCoroutine(DoDelayCall(time, std::move(callback)));

@@ -7,6 +7,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/physics/Rigidbody.h"
 #include "gameplay/actors/Unit.h"
+#include "gameplay/weapons/Weapon.h"
 
 class Character : public Unit {
 public:
@@ -28,6 +29,9 @@ public:
     void SetAnimationBool(int param, bool value);
     void TriggerAnimation(int param);
     void ResetTriggerAnimation(std::initializer_list<int> params);
+    // The armed pose: "WeaponMelee", "WeaponGun" and "WeaponThrow" follow `type`, and its weapon layer weighs 1,
+    // the other two 0 (None: all off).
+    void SetWeaponAnimation(WeaponType type);
 
     // Replaces the pending delayed call: after `time` seconds of game time (a time of 0 or less waits one frame
     // first), calls callback.

@@ -3,19 +3,32 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Random.h"
 #include "engine/render/Renderer.h"
+#include "foundation/TransformExtend.h"
 #include "gameplay/actors/BaseGamer.h"
 #include "gameplay/actors/RagdollController.h"
 #include "gameplay/buffs/BuffListener.h"
+#include "gameplay/weapons/Weapon.h"
+#include "gameplay/weapons/WeaponGO.h"
 
 using namespace engine;
 
 void WearModel(BaseGamer* gamer, const Prefab* model, bool buffVisuals) {
     if (!model) return;
-    if (gamer->characterGo) Object::Destroy(gamer->characterGo.get());
+    Weapon* weapon = gamer->GetComponent<Weapon>();
+    if (gamer->characterGo) {
+        // A pooled weapon in the old hand must not go down with the model.
+        if (weapon && weapon->weaponGO && weapon->weaponGO->transform->IsChildOf(gamer->characterGo->transform)) {
+            weapon->RemoveWeapon();
+            weapon->weaponGO.reset();
+        }
+        Object::Destroy(gamer->characterGo.get());
+    }
     GameObject* m = Instantiate(*model, gamer->transform);
     m->transform->SetLocalPosition(Vector3::zero());
     m->transform->SetLocalRotation(Quaternion::identity());
     gamer->characterGo = m;
+    if (weapon)
+        if (Transform* mount = TransformExtend::FindDeep(m->transform, "WeaponMount")) weapon->weaponPos = mount;
     gamer->anim = m->GetComponent<Animator>();
     RagdollController* ragdoll = m->AddComponent<RagdollController>();
     ragdoll->Init(gamer->transform);

@@ -2,7 +2,6 @@
 
 #include "core/GameStateManager.h"
 #include "engine/core/Random.h"
-#include "engine/physics/Collider.h"
 #include "engine/tween/Tween.h"
 #include "foundation/EventDispatcher.h"
 #include "foundation/Messages.h"
@@ -143,17 +142,7 @@ void GamerRedGreen::Die(std::shared_ptr<MessageAttack> msg) {
     BaseGamer::Die(std::move(msg));
     if (!isDead) return;
     // The upright body stays where the bot fell, out of the way of the runners; the ragdoll lies down from it.
-    if (rigid) rigid->SetKinematic(true);
-    if (Collider* own = GetComponent<Collider>()) own->SetEnabled(false);
-    // A corpse that has fallen lies still: its bones leave the simulation, which a field of them would slow.
-    Ref<RagdollController> bones = ragdoll;
-    Tweens::DelayedCall(corpseSettleTime, [bones] {
-        if (!bones) return;
-        for (auto& body : bones->rigids)
-            if (body) body->SetKinematic(true);
-        for (auto& col : bones->cols)
-            if (col) col->SetEnabled(false);
-    }).SetTarget(this);
+    LayCorpse(corpseSettleTime);
 }
 
 void GamerRedGreen::SetLaze() {

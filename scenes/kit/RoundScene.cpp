@@ -7,6 +7,7 @@
 #include "engine/anim/CharacterModels.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "gameplay/actors/AnimationStateMachine.h"
 #include "gameplay/buffs/BuffManager.h"
 #include "gameplay/round/GameLayers.h"
 #include "gameplay/round/GamerManager.h"
@@ -89,6 +90,8 @@ RoundSceneKit BuildRoundScene(const RoundSceneDef& def, const RoundContent& cont
     GameLayers::NameGameLayers();
     GameplayContent::RegisterPrefabs();
     RegisterModelPrefabs();
+    // Before any figure of the round binds its animator.
+    ReportAttackClips();
 
     RoundSceneKit kit;
     kit.def = &def;

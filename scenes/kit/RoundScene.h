@@ -8,7 +8,8 @@
 //   def.crowd.botPrefab = "Gamer_RedGreen";   // registered with RegisterRoundPrefab
 //   RegisterRoundScene(def, BuildMyContent, buildIndex);
 //
-// BuildRoundScene makes, in this order: the layers and the shared prefabs (weapons, effects, character models);
+// BuildRoundScene makes, in this order: the layers, the shared prefabs (weapons, effects, character models) and the
+// attack-clip reports of the figures (ReportAttackClips);
 // "World" with the sun and the dead plane; then the round's own content (the callback); then the effects manager,
 // the buff manager (def.buffs), the round clock (def.clockSeconds), the touch input, the crowd (GamerManager from
 // def.crowd), the main camera (fixed, or following the user's gamer) and the heads-up display, whose buff buttons are

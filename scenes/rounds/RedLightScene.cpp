@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/LineRenderer.h"
+#include "foundation/TransformExtend.h"
 #include "gameplay/actors/SoliderController.h"
 #include "gameplay/round/GameLayers.h"
 #include "gameplay/round/TriggerZone.h"
@@ -24,14 +25,6 @@ namespace {
 constexpr float kHalfWidth = 10.0f;  // the field runs from x -10 to 10
 constexpr float kBackZ = -52.0f;     // the open back edge behind the start zone
 constexpr float kEndZ = 24.0f;       // the wall behind the doll
-
-Transform* FindDeep(Transform* t, const std::string& name) {
-    if (!t) return nullptr;
-    if (t->gameObject->name == name) return t;
-    for (int i = 0; i < t->childCount(); ++i)
-        if (Transform* f = FindDeep(t->GetChild(i), name)) return f;
-    return nullptr;
-}
 
 void BuildField(Transform* root) {
     const float length = kEndZ - kBackZ;
@@ -89,7 +82,7 @@ BossController* BuildDoll(Transform* root) {
         GameObject* doll = Instantiate(*p, go->transform);
         doll->transform->SetLocalPosition(Vector3(0, 0.3f, 0));
         doll->transform->SetLocalRotation(Quaternion::identity());
-        head = FindDeep(doll->transform, "Head");
+        head = TransformExtend::FindDeep(doll->transform, "Head");
     }
     if (!head) head = GameObject::Create("Head", go->transform)->transform;
     // The vision cone: a faint red beam from the eyes down the field, shown while the doll watches.

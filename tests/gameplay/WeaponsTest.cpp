@@ -3,10 +3,15 @@
 #include <set>
 
 #include "core/GameStatisticsManager.h"
+#include "engine/anim/CharacterModels.h"
+#include "engine/core/Prefab.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "foundation/EventDispatcher.h"
 #include "foundation/ObjectPool.h"
+#include "gameplay/actors/AnimationStateMachine.h"
+#include "gameplay/actors/BaseGamer.h"
+#include "gameplay/actors/WearModel.h"
 #include "gameplay/audio/SoundManager.h"
 #include "gameplay/effects/FxManager.h"
 #include "gameplay/effects/ItemFx.h"
@@ -194,6 +199,73 @@ TEST_F(Weapons, RangeSensorReportsTaggedOthersOnlyAndThePoseSetShowsOneModel) {
     for (auto& m : pos->melees) shown += m->activeSelf();
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(pos->gunGo->activeSelf());
+}
+
+// An armed figure: the weapon sits in the worn model's hand, and a tap's "Attack" plays on every weapon layer but
+// only the armed one reports its clip (one Enter, the hit at its mark, one Exit), however the arms change.
+TEST_F(Weapons, TheArmedLayerAloneReportsTheAttackClipAndTheWeaponSitsInTheHand) {
+    RegisterModelPrefabs();
+    ReportAttackClips();
+    ReportAttackClips();  // once per run
+    BaseGamer* gamer = shooter->AddComponent<BaseGamer>();
+    WearModel(gamer, Prefab::Find(CharacterLooks().front().prefab), true);
+    ASSERT_TRUE(gamer->anim && holder->weaponPos);
+    EXPECT_EQ(holder->weaponPos->gameObject->name, "WeaponMount");
+    EXPECT_TRUE(holder->weaponPos->IsChildOf(gamer->characterGo->transform));
+    holder->Init(WeaponType::Melee, WeaponId::BaseBall);
+    gamer->SetWeaponAnimation(WeaponType::Melee);
+    EXPECT_TRUE(gamer->anim->GetBool(AnimationHashConstant::WeaponMeleeHash));
+    EXPECT_FALSE(gamer->anim->GetBool(AnimationHashConstant::WeaponGunHash));
+    EXPECT_FLOAT_EQ(gamer->anim->GetLayerWeight(AnimationHashConstant::MeleeLayer), 1);
+    EXPECT_FLOAT_EQ(gamer->anim->GetLayerWeight(AnimationHashConstant::GunLayer), 0);
+    EXPECT_FLOAT_EQ(gamer->anim->GetLayerWeight(AnimationHashConstant::ThrowLayer), 0);
+    Frames(2);
+
+    BusWatcher bus({EventID::OnAnimatorTrigger});
+    auto phases = [&] {
+        std::vector<AnimationState> out;
+        for (auto& p : bus.posts) {
+            auto m = std::any_cast<std::shared_ptr<MessageAnimator>>(p.payload);
+            EXPECT_EQ(m->source.get(), gamer->characterGo.get());
+            EXPECT_EQ(m->animId, AnimationID::Attack);
+            out.push_back(m->state);
+        }
+        return out;
+    };
+    using S = AnimationState;
+    gamer->TriggerAnimation(AnimationHashConstant::AttackHash);
+    Seconds(0.2f);
+    EXPECT_EQ(phases(), (std::vector<S>{S::Enter})) << "the melee hit comes at 0.3 s";
+    Seconds(0.15f);
+    EXPECT_EQ(phases(), (std::vector<S>{S::Enter, S::Trigger}));
+    Seconds(0.5f);
+    EXPECT_EQ(phases(), (std::vector<S>{S::Enter, S::Trigger, S::Exit}));
+
+    // Arms changed in the middle of a clip: that clip still ends, and the next one reports on the new layer.
+    bus.posts.clear();
+    gamer->TriggerAnimation(AnimationHashConstant::AttackHash);
+    Frames(3);
+    gamer->SetWeaponAnimation(WeaponType::Gun);
+    Seconds(0.8f);
+    EXPECT_EQ(phases(), (std::vector<S>{S::Enter, S::Trigger, S::Exit}));
+    bus.posts.clear();
+    gamer->TriggerAnimation(AnimationHashConstant::AttackHash);
+    Seconds(0.1f);
+    EXPECT_EQ(phases(), (std::vector<S>{S::Enter, S::Trigger})) << "the shot comes at 0.08 s";
+    Seconds(0.6f);
+    gamer->SetWeaponAnimation(WeaponType::None);
+    bus.posts.clear();
+    gamer->TriggerAnimation(AnimationHashConstant::AttackHash);
+    Seconds(1);
+    EXPECT_TRUE(bus.posts.empty()) << "unarmed: no layer shows";
+
+    // A new model: the held weapon goes back to its pool instead of down with the old model.
+    GameObject* held = holder->weaponGO->gameObject;
+    WearModel(gamer, Prefab::Find(CharacterLooks().back().prefab), true);
+    EXPECT_FALSE(held->IsDestroyed());
+    EXPECT_FALSE(held->activeSelf()) << "pooled";
+    Frames(1);
+    EXPECT_TRUE(holder->weaponPos && holder->weaponPos->IsChildOf(gamer->characterGo->transform));
 }
 
 TEST_F(Weapons, MoneyTextsBookTheCashAndRecycleThemselves) {

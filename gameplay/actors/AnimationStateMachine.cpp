@@ -72,3 +72,20 @@ void ReportAttackClips() {
             s->AddBehaviour(AnimationStateMachine(AnimationID::Attack, m.at));
     }
 }
+
+void ReportJumpClips() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    struct Phase {
+        const char* state;
+        AnimationID id;
+    };
+    const Phase phases[] = {{"JumpPrepare", AnimationID::JumpPrepare},
+                            {"Jump", AnimationID::Jump},
+                            {"JumpDown", AnimationID::JumpDown},
+                            {"JumpLanding", AnimationID::JumpLanding}};
+    AnimatorLayer& base = CharacterAnimatorController()->layers[HumanoidLayers::Base];
+    for (const Phase& p : phases)
+        if (AnimatorState* s = base.State(p.state)) s->AddBehaviour(AnimationStateMachine(p.id, 0));
+}

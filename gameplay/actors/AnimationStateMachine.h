@@ -8,7 +8,9 @@
 // entry still reports its Exit when the weapon changes before the clip ends.
 //
 // ReportAttackClips() puts one on the "Attack" state of each weapon layer of the character controller, with the
-// clip's hit moment as trigger point. Models made before the call carry none; the round-scene kit calls it first.
+// clip's hit moment as trigger point; ReportJumpClips() one on each jump phase of the base layer (JumpPrepare,
+// Jump, JumpDown, JumpLanding; trigger at entry), whose ends the jumping gamers wait for. Models made before the
+// calls carry none; the round-scene kit calls both first.
 #include <memory>
 
 #include "engine/anim/Animator.h"
@@ -33,5 +35,6 @@ private:
     int reported_ = 0;  // entries reported whose Exit is still to come (a clip re-entering itself overlaps)
 };
 
-// Once per run; later calls do nothing.
+// Once per run each; later calls do nothing.
 void ReportAttackClips();
+void ReportJumpClips();

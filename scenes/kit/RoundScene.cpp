@@ -92,6 +92,7 @@ RoundSceneKit BuildRoundScene(const RoundSceneDef& def, const RoundContent& cont
     RegisterModelPrefabs();
     // Before any figure of the round binds its animator.
     ReportAttackClips();
+    ReportJumpClips();
 
     RoundSceneKit kit;
     kit.def = &def;

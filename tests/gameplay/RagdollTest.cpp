@@ -2,12 +2,16 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
+#include "engine/anim/CharacterModels.h"
+#include "engine/core/Prefab.h"
 #include "engine/anim/HumanoidClips.h"
 #include "engine/anim/HumanoidRig.h"
 #include "engine/anim/Ragdoll.h"
 #include "engine/physics/Rigidbody.h"
 #include "foundation/EventDispatcher.h"
 #include "gameplay/actors/AnimationStateMachine.h"
+#include "gameplay/actors/BaseGamer.h"
+#include "gameplay/actors/WearModel.h"
 #include "gameplay/actors/RagdollController.h"
 #include "tests/gameplay/GameplayFixture.h"
 
@@ -136,6 +140,43 @@ TEST_F(Ragdolls, ClipWithTriggerAtZeroReportsEnterAndTriggerAtOnce) {
     Frames(1);
     ASSERT_EQ(bus.posts.size(), 2u);
     EXPECT_EQ(std::any_cast<std::shared_ptr<MessageAnimator>>(bus.posts[1].payload)->state, AnimationState::Trigger);
+}
+
+// A worn model reports its jump phases, whose ends the jumping gamers wait for: the wind-up's end starts the
+// jump, the landing's end lets the gamer walk on.
+TEST_F(Ragdolls, AWornModelReportsTheStartAndEndOfEachJumpPhase) {
+    RegisterModelPrefabs();
+    ReportJumpClips();
+    ReportJumpClips();  // once per run
+    BaseGamer* jumper = GameObject::Create("Jumper")->AddComponent<BaseGamer>();
+    WearModel(jumper, Prefab::Find(CharacterLooks().front().prefab), false);
+    ASSERT_TRUE(jumper->characterGo && jumper->anim);
+    BusWatcher bus({EventID::OnAnimatorTrigger});
+    auto seen = [&](AnimationID id, AnimationState state) {
+        int n = 0;
+        for (auto& p : bus.posts) {
+            auto m = std::any_cast<std::shared_ptr<MessageAnimator>>(p.payload);
+            n += m->animId == id && m->state == state && m->source.get() == jumper->characterGo.get();
+        }
+        return n;
+    };
+    Frames(2);
+    jumper->anim->SetTrigger("Jump");
+    Seconds(HumanoidClipTimes::JumpPrepare * 0.5f);
+    EXPECT_EQ(seen(AnimationID::JumpPrepare, AnimationState::Enter), 1);
+    EXPECT_EQ(seen(AnimationID::JumpPrepare, AnimationState::Exit), 0) << "the wind-up still plays";
+    Seconds(HumanoidClipTimes::JumpPrepare);
+    EXPECT_EQ(seen(AnimationID::JumpPrepare, AnimationState::Exit), 1);
+    EXPECT_EQ(seen(AnimationID::Jump, AnimationState::Enter), 1) << "its end starts the jump";
+    jumper->anim->SetBool("IsJumpDown", true);
+    Seconds(0.3f);
+    EXPECT_EQ(seen(AnimationID::JumpDown, AnimationState::Enter), 1);
+    jumper->anim->SetBool("IsGrounded", true);
+    Seconds(HumanoidClipTimes::JumpLanding * 0.5f);
+    EXPECT_EQ(seen(AnimationID::JumpLanding, AnimationState::Enter), 1);
+    EXPECT_EQ(seen(AnimationID::JumpLanding, AnimationState::Exit), 0);
+    Seconds(HumanoidClipTimes::JumpLanding + 0.2f);
+    EXPECT_EQ(seen(AnimationID::JumpLanding, AnimationState::Exit), 1) << "once, back to the walk";
 }
 
 }  // namespace

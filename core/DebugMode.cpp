@@ -10,6 +10,8 @@
 
 using namespace engine;
 
+bool DebugMode::DevKeyDown(engine::KeyCode key) { return isDebugMode && engine::Input::GetKeyDown(key); }
+
 DebugMode* DebugMode::instance() { return instance_.get(); }
 
 void DebugMode::Awake() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
 
@@ -34,6 +35,8 @@ public:
 
     static DebugMode* instance();
     static bool IsDebugMode() { return isDebugMode; }
+    // A development key (a round's shortcut for testers) went down this frame, counted only in debug mode.
+    static bool DevKeyDown(engine::KeyCode key);
     static void SetIsDebugMode(bool value);
 
     static void Log(const std::string& log, bool isError = false);

@@ -246,6 +246,28 @@ ClipRef FreezePose(int n) {
     });
 }
 
+// Seated at a low table: thighs level, shins down, forearms towards the table top, head bowed over the work.
+ClipRef Sit() {
+    return Cycle("Sit", HumanoidClipTimes::Idle, true, 12, [](Maker& m, float t, float p) {
+        float breath = S(p, 2), fidget = S(p, 1, 0.2f);
+        m.Rot(B::LeftUpperLeg, t, {-88, 0, -4});
+        m.Rot(B::RightUpperLeg, t, {-88, 0, 4});
+        m.Rot(B::LeftLowerLeg, t, {86, 0, 0});
+        m.Rot(B::RightLowerLeg, t, {86, 0, 0});
+        m.Rot(B::LeftFoot, t, {0, 0, 0});
+        m.Rot(B::RightFoot, t, {0, 0, 0});
+        m.Rot(B::Hips, t, {0, 0, 0});
+        m.Hips(t, {0, -0.4f + 0.003f * breath, -0.05f});
+        m.Rot(B::Spine, t, {10, 0, 0});
+        m.Rot(B::Chest, t, {4 + 1.5f * breath, 0, 0});
+        m.Rot(B::LeftUpperArm, t, {-42 + 2 * fidget, 0, -12});
+        m.Rot(B::RightUpperArm, t, {-42 - 2 * fidget, 0, 12});
+        m.Rot(B::LeftLowerArm, t, {-58, 0, 0});
+        m.Rot(B::RightLowerArm, t, {-58, 0, 0});
+        m.Rot(B::Head, t, {26 + 2 * S(p), 5 * fidget, 0});
+    });
+}
+
 // ---- victory dances ----
 
 ClipRef Victory(int n) {
@@ -701,6 +723,7 @@ Library& Clips() {
         l->Add(Run());
         for (int i = 0; i < HumanoidClipTimes::IdleVariants; ++i) l->Add(Idle(i));
         for (int i = 1; i <= HumanoidClipTimes::FreezePoses; ++i) l->Add(FreezePose(i));
+        l->Add(Sit());
         for (int i = 0; i < HumanoidClipTimes::VictoryDances; ++i) l->Add(Victory(i));
         for (auto c : {JumpPrepare(), Jump(),       JumpDown(),         JumpLanding(),    Fall(),        GunHold(),
                        GunAttack(),   MeleeHold(),  MeleeAttack(),      ThrowHold(),      ThrowAttack(), GuardIdle(),
@@ -741,10 +764,12 @@ std::shared_ptr<AnimatorController> CharacterAnimatorController() {
         c->AddBool("AutoPull").AddFloat("LeftRight").AddBool("WeaponMelee").AddBool("WeaponGun");
         c->AddBool("WeaponThrow").AddTrigger("Attack");
 
-        // Idle poses: "IdleType" 1..18 picks a freeze pose, 0 falls back to the "IdleRand" variant.
+        // Idle poses: "IdleType" 1..18 picks a freeze pose, 19 the seated one, 0 falls back to the "IdleRand"
+        // variant.
         std::vector<ClipRef> idles;
         for (int i = 0; i < HumanoidClipTimes::IdleVariants; ++i) idles.push_back(Get("Idle" + std::to_string(i)));
         for (int i = 1; i <= HumanoidClipTimes::FreezePoses; ++i) idles.push_back(Get("Freeze" + std::to_string(i)));
+        idles.push_back(Get("Sit"));
         auto idle = Motion::Select("IdleType", idles, HumanoidClipTimes::IdleVariants - 1, "IdleRand", 0);
         std::vector<ClipRef> dances;
         for (int i = 0; i < HumanoidClipTimes::VictoryDances; ++i) dances.push_back(Get("Victory" + std::to_string(i)));

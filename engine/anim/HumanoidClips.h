@@ -9,6 +9,7 @@
 // | Idle 0..7 ("IdleRand")  | 2.4    | yes  | breathing, look around, arms crossed, hands on hips,     |
 // |                         |        |      | bounce, stretch, weight shift, scratch head              |
 // | Freeze 1..18 ("IdleType")| 1.2   | yes  | red-light poses held with a tremble; 0 uses "IdleRand"   |
+// | Sit ("IdleType" 19)     | 2.4    | yes  | seated at a low table (hips 0.4 m down), head bowed      |
 // | Walk                    | 0.9    | yes  | Locomotion blend at Speed 0.35                           |
 // | Run                     | 0.6    | yes  | Locomotion blend at Speed 1                              |
 // | Victory 0..6            | 0.5-1.6| yes  | fist pump, jumping jacks, spin, clap, wave, disco, robot |
@@ -64,6 +65,7 @@ struct HumanoidClipTimes {
     static constexpr float NeedleDown = 0.25f, NeedleHit = 0.15f;
     static constexpr int IdleVariants = 8;   // "IdleRand" 0..7
     static constexpr int FreezePoses = 18;   // "IdleType" 1..18
+    static constexpr int SitPose = 19;       // "IdleType" of the seated pose
     static constexpr int VictoryDances = 7;  // "VictoryType" 0..6
 };
 

@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/tween/TransformTweens.h"
 #include "gameplay/actors/RagdollController.h"
+#include "gameplay/actors/WearModel.h"
 #include "gameplay/effects/FxManager.h"
 #include "gameplay/round/GameLayers.h"
 
@@ -40,13 +41,25 @@ void PlayerBase::CharactersAsset_OnChanged(std::shared_ptr<CharacterData> curren
                                            std::vector<std::shared_ptr<CharacterData>>) {
     if (!current) return;
     if (characterData && characterData->id == current->id) return;
-    if (characterGo) Object::Destroy(characterGo.get());
-    characterGo = current->modelPrefab ? Instantiate(*current->modelPrefab, transform) : nullptr;
     characterData = current;
+    if (current->modelPrefab) {
+        Wear(current->modelPrefab);
+        return;
+    }
+    if (characterGo) Object::Destroy(characterGo.get());
+    characterGo.reset();
+    ragdoll.reset();
+    anim.reset();
+}
+
+void PlayerBase::Wear(const Prefab* model) {
+    if (!model) return;
+    WearModel(this, model, false);
     // The old model's parts go with it.
     ragdoll.reset();
     anim.reset();
     GetGamerComponents();
+    if (anim && idleType > 0) SetAnimationFloat(AnimationHashConstant::IdleTypeHash, idleType);
 }
 
 void PlayerBase::GetGamerComponents() {
@@ -78,4 +91,10 @@ void PlayerBase::Death(Transform* attacker) {
     FxManager::HitFx(ragdoll->transform->position() + Vector3::up());
     ragdoll->Death(attacker);
     isDeath = true;
+}
+
+void PlayerBase::Reborn() {
+    GetGamerComponents();
+    if (ragdoll) ragdoll->DoRagdoll(false);
+    isDeath = false;
 }

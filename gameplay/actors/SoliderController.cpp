@@ -14,9 +14,18 @@ void SoliderController::Awake() {
     if (anim) anim->AddEventHandler("Ins_OnGunFire", [this](const AnimationEvent&) { Ins_OnGunFire(); });
 }
 
-void SoliderController::Fire(GameObject* t, std::function<void(Transform*)> onFire) {
+void SoliderController::Fire(GameObject* t, FireCallback onFire) {
+    if (queueShots && (pending_ || firing_)) {
+        queued_.emplace_back(t, std::move(onFire));
+        return;
+    }
+    Aim(t, std::move(onFire));
+}
+
+void SoliderController::Aim(GameObject* t, FireCallback onFire) {
     actionOnFire = std::move(onFire);
     target = t;
+    pending_ = true;
     Tweens::Kill(transform);
     if (t) {
         Vector3 dir = t->transform->position() - transform->position();
@@ -30,8 +39,16 @@ void SoliderController::Ins_OnGunFire() {
     SoundManager::Play("sfx_gun_4_" + std::to_string(Random::Range(1, 4)));
     if (gunEfx) gunEfx->Play();
     target.reset();
+    pending_ = false;
     // The callback belongs to one Fire: a repeated shot event of the same clip must not run it again.
     auto callback = std::move(actionOnFire);
     actionOnFire = nullptr;
+    firing_ = true;  // a Fire from the callback queues behind the waiting ones
     if (callback) callback(gunEfx ? gunEfx->transform : transform);
+    firing_ = false;
+    if (!pending_ && !queued_.empty()) {
+        auto next = std::move(queued_.front());
+        queued_.pop_front();
+        Aim(next.first.get(), std::move(next.second));
+    }
 }

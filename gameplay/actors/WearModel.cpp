@@ -4,7 +4,7 @@
 #include "engine/core/Random.h"
 #include "engine/render/Renderer.h"
 #include "foundation/TransformExtend.h"
-#include "gameplay/actors/BaseGamer.h"
+#include "gameplay/actors/Character.h"
 #include "gameplay/actors/RagdollController.h"
 #include "gameplay/buffs/BuffListener.h"
 #include "gameplay/weapons/Weapon.h"
@@ -12,7 +12,7 @@
 
 using namespace engine;
 
-void WearModel(BaseGamer* gamer, const Prefab* model, bool buffVisuals) {
+void WearModel(Character* gamer, const Prefab* model, bool buffVisuals) {
     if (!model) return;
     Weapon* weapon = gamer->GetComponent<Weapon>();
     if (gamer->characterGo) {

@@ -1,11 +1,11 @@
 #pragma once
-// Equips a gamer with a copy of a character model: animator, ragdoll bound to the gamer, buff visuals (a bot's
-// stay off). The models carry no game components, so the ragdoll controller and the buff listener are added here.
-// A Weapon holder on the gamer mounts in the new model's hand ("WeaponMount"); a weapon held in the old model goes
-// back to its pool first (the caller arms again).
+// Equips a gamer (or a seated PlayerBase) with a copy of a character model: animator, ragdoll bound to the
+// wearer, buff visuals (a bot's stay off). The models carry no game components, so the ragdoll controller and the
+// buff listener are added here. A Weapon holder on the gamer mounts in the new model's hand ("WeaponMount"); a
+// weapon held in the old model goes back to its pool first (the caller arms again).
 namespace engine {
 struct Prefab;
 }
-class BaseGamer;
+class Character;
 
-void WearModel(BaseGamer* gamer, const engine::Prefab* model, bool buffVisuals);
+void WearModel(Character* gamer, const engine::Prefab* model, bool buffVisuals);

@@ -1,23 +1,30 @@
 #pragma once
 // The physics layers and object tags with fixed meanings in every round. NameGameLayers() names the layers once
-// per run (idempotent); scenes and tests call it before they build gamers.
-//   Layers: "Player" (living gamers), "DeadBody" (dead gamers), "Envi" (walkable ground)
-//   Tags:   "Player" (the user's gamer), "Enemy" (bots), "Envi" (ground and walls), "DeadPlane" (the kill floor
-//           under a field), "Bullet", "Sniper", and the engine's "MainCamera"
+// per run (idempotent) and keeps the candy's layer to itself; scenes and tests call it before they build gamers.
+//   Layers: "Player" (living gamers), "DeadBody" (dead gamers), "Envi" (walkable ground), "Candy" (the dalgona
+//           candy and its needle, which collide with nothing else)
+//   Tags:   "Player" (the user's gamer, and the dalgona needle), "Enemy" (bots), "Envi" (ground and walls),
+//           "DeadPlane" (the kill floor under a field), "Bullet", "Sniper", "InPiece" (the inner shape of a dalgona
+//           candy), and the engine's "MainCamera"
 #include "engine/physics/Physics.h"
 
 struct GameLayers {
     static constexpr int Player = 8;
     static constexpr int DeadBody = 9;
     static constexpr int Envi = 10;
+    static constexpr int Candy = 11;
     static constexpr const char* PlayerName = "Player";
     static constexpr const char* DeadBodyName = "DeadBody";
     static constexpr const char* EnviName = "Envi";
+    static constexpr const char* CandyName = "Candy";
 
     static void NameGameLayers() {
         engine::LayerMask::SetLayerName(Player, PlayerName);
         engine::LayerMask::SetLayerName(DeadBody, DeadBodyName);
         engine::LayerMask::SetLayerName(Envi, EnviName);
+        engine::LayerMask::SetLayerName(Candy, CandyName);
+        for (int layer = 0; layer < 32; ++layer)
+            if (layer != Candy) engine::Physics::IgnoreLayerCollision(Candy, layer);
     }
 };
 
@@ -28,5 +35,6 @@ struct GameTags {
     static constexpr const char* DeadPlane = "DeadPlane";
     static constexpr const char* Bullet = "Bullet";
     static constexpr const char* Sniper = "Sniper";
+    static constexpr const char* InPiece = "InPiece";
     static constexpr const char* MainCamera = "MainCamera";
 };

@@ -31,6 +31,7 @@ bool RoundOutcome::Win(float completeDelay, Object* owner) {
 bool RoundOutcome::Lose(std::any forced, bool noContinue, float gameOverDelay, Object* owner) {
     if (Decided() || !GameStateManager::instance()) return false;
     GameStateManager::WaitGameOver(std::move(forced));
+    if (gameOverDelay < 0) return true;
     Later(
         gameOverDelay, [noContinue] { GameStateManager::GameOver(noContinue); }, owner);
     return true;

@@ -22,7 +22,8 @@ struct RoundOutcome {
     // seconds of real time later (the core's own 2 s call comes otherwise). True when this call decided the round.
     static bool Win(float completeDelay = -1, engine::Object* owner = nullptr);
     // Ends an undecided round with a loss: WaitGameOver(forced) now (null or a bool: true when the death was
-    // forced) and GameOver(noContinue) `gameOverDelay` seconds of real time later. `owner` owns the delayed calls
-    // (they go with it). True when this call decided the round.
+    // forced) and GameOver(noContinue) `gameOverDelay` seconds of real time later; with a negative delay no
+    // GameOver is scheduled (the caller requests it, after an execution of its own). `owner` owns the delayed
+    // calls (they go with it). True when this call decided the round.
     static bool Lose(std::any forced, bool noContinue, float gameOverDelay, engine::Object* owner = nullptr);
 };

@@ -204,6 +204,8 @@ BuffLook LookOf(EventID id) {
             return {Glyph::Speed, palette::gold, "X2 PULL"};
         case EventID::OnUITugReduceBuff:
             return {Glyph::Cross, palette::red, "WEAKEN"};
+        case EventID::OnUIGuileBuff:
+            return {Glyph::Eye, palette::gold, "HINT"};
         default:
             return {Glyph::Tip, palette::pink, "HELP"};
     }

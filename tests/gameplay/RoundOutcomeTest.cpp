@@ -59,6 +59,13 @@ TEST_F(RoundOutcomeLatch, ALossRequestsGameOverLaterWithItsFlagsAndAWinCannotOve
     EXPECT_TRUE(std::any_cast<bool>(over));
 }
 
+TEST_F(RoundOutcomeLatch, ALossWithANegativeDelayLeavesGameOverToTheCaller) {
+    EXPECT_TRUE(RoundOutcome::Lose(false, false, -1));
+    Seconds(5);
+    EXPECT_EQ(seen, std::vector<GameState>{GameState::WaitGameOver});
+    EXPECT_FALSE(RoundOutcome::Lose(false, false, -1)) << "decided already";
+}
+
 TEST_F(RoundOutcomeLatch, AReviveOrANewRoundOpensTheRoundAgain) {
     ASSERT_TRUE(RoundOutcome::Lose({}, false, 0.1f));
     Seconds(0.2f);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/anim/Animator.h"
 #include "engine/anim/HumanoidClips.h"
 #include "engine/core/Prefab.h"
@@ -179,6 +182,29 @@ TEST_F(Guards, ARepeatedShotEventRunsTheCallbackOnce) {
     guard->Ins_OnGunFire();
     guard->Ins_OnGunFire();
     EXPECT_EQ(calls, 1);
+}
+
+TEST_F(Guards, QueuedShotsHitEveryTargetInTurnEvenWhenRequestedFasterThanTheClip) {
+    guard->queueShots = true;
+    std::vector<GameObject*> targets;
+    for (int i = 0; i < 3; ++i) {
+        targets.push_back(GameObject::Create("T" + std::to_string(i)));
+        targets.back()->transform->SetPosition(Vector3(-4.0f + 4.0f * (float)i, 0, 5));
+    }
+    std::vector<int> order;
+    guard->Fire(targets[0], [&](Transform*) { order.push_back(0); });
+    Frames(3);
+    guard->Fire(targets[1], [&](Transform*) {
+        order.push_back(1);
+        // A request made at a shot waits behind the ones already waiting.
+        guard->Fire(targets[0], [&](Transform*) { order.push_back(3); });
+    });
+    guard->Fire(targets[2], [&](Transform*) { order.push_back(2); });
+    EXPECT_EQ(guard->QueuedShots(), 2);
+    Seconds(3.0f);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_FALSE(guard->IsPending());
+    EXPECT_EQ(guard->QueuedShots(), 0);
 }
 
 }  // namespace

@@ -173,6 +173,7 @@ TEST(HumanoidClipTable, LengthsAndEventsAreTheDocumentedOnes) {
         {"Idle7", HumanoidClipTimes::Idle, true, nullptr, 0},
         {"Freeze1", HumanoidClipTimes::Freeze, true, nullptr, 0},
         {"Freeze18", HumanoidClipTimes::Freeze, true, nullptr, 0},
+        {"Sit", HumanoidClipTimes::Idle, true, nullptr, 0},
         {"JumpPrepare", HumanoidClipTimes::JumpPrepare, false, nullptr, 0},
         {"Jump", HumanoidClipTimes::Jump, false, nullptr, 0},
         {"JumpLanding", HumanoidClipTimes::JumpLanding, false, nullptr, 0},

@@ -12,11 +12,13 @@
 #include "engine/audio/Resources.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/RectTransform.h"
 #include "foundation/MainThreadDispatcher.h"
 #include "foundation/QualityManager.h"
 #include "gameplay/audio/MusicManager.h"
 #include "gameplay/audio/SoundManager.h"
 #include "scenes/content/Content.h"
+#include "scenes/content/Notifications.h"
 #include "scenes/meta/LobbyScene.h"
 #include "scenes/rounds/RedLightScene.h"
 #include "scenes/rounds/TestArena.h"
@@ -26,9 +28,13 @@
 #include "scenes/screens/SplashScreen.h"
 #include "scenes/screens/UIScreens.h"
 #include "services/AdsManager.h"
+#include "services/AdsOpenManager.h"
+#include "services/AppsflyerHelper.h"
 #include "services/FirebaseHelper.h"
+#include "services/GameAnalyticsHelper.h"
 #include "services/IronHelper.h"
 #include "services/MaxHelper.h"
+#include "services/NotifiManager.h"
 #include "ui/UIManager.h"
 
 using namespace engine;
@@ -66,16 +72,27 @@ MainScene BuildMainServices() {
 
     GameObject* services = GameObject::Create("Services");
     services->AddComponent<FirebaseHelper>();
+    auto* ads = services->AddComponent<AdsManager>();
     // Both networks are listed so either can stand in when the configured one has nothing ready.
-    services->AddComponent<AdsManager>()->adsNetWork = {AdMobile::IRON, AdMobile::MAX};
+    ads->adsNetWork = {AdMobile::IRON, AdMobile::MAX};
+    // The standard 50 dp banner on a 360 dp-wide phone, in units of the 1080-wide canvas.
+    ads->bannerHeight = 150;
     services->AddComponent<IronHelper>();
     services->AddComponent<MaxHelper>();
+    services->AddComponent<AdsOpenManager>();
+    auto* notifications = services->AddComponent<NotifiManager>();
+    notifications->notiItems = NotificationTemplates();
+    notifications->IsAutoCreate = true;
+    services->AddComponent<AppsflyerHelper>();
+    // The second analytics service's object: this build reports through FirebaseHelper alone.
+    GameObject* secondAnalytics = GameObject::Create("GameAnalytics");
+    services->AddComponent<GameAnalyticsHelper>()->gameAnalytics = secondAnalytics;
 
     GameObject* ui = GameObject::Create("UIRoot");
     auto* uiManager = ui->AddComponent<UIManager>();
     data->uiManager = uiManager;
     BuildDebugPanel(ui->transform);
-    BuildMenuScreen(ui);
+    ads->parentTransform = GetRect(BuildMenuScreen(ui));
     BuildUIScreens(ui);
     BuildResultScreen(ui);
     GameObject* splash = BuildSplashScreen(ui);

@@ -1,6 +1,7 @@
 #include "sdk/AdOverlay.h"
 
 #include <cmath>
+#include <map>
 
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
@@ -14,6 +15,7 @@ namespace {
 using namespace engine;
 
 Ref<AdOverlay> gCurrent;
+std::map<std::string, Ref<AdBanner>> gBanners;
 
 Text* Label(const std::string& name, Transform* parent, float size, Vector2 anchor, Vector2 box) {
     GameObject* go = CreateUIObject(name, parent);
@@ -75,6 +77,63 @@ public:
         gCurrent = Ref<AdOverlay>(overlay);
         overlay->Update();
     }
+
+    void ShowBanner(const BannerAd& banner) override {
+        HideBanner(banner.service);
+        GameObject* root = CreateUIObject("AdBanner");
+        Object::DontDestroyOnLoad(root);
+        root->AddComponent<Canvas>()->SetSortingOrder(AdBanner::SortingOrder);
+        root->AddComponent<CanvasScaler>();
+        AdBanner* view = root->AddComponent<AdBanner>();
+        view->banner = banner;
+
+        GameObject* stripGo = CreateUIObject("Strip", root->transform);
+        RectTransform* strip = GetRect(stripGo);
+        const float edge = banner.top ? 1.0f : 0.0f;
+        strip->SetAnchors({0, edge}, {1, edge});
+        strip->SetPivot({0.5f, edge});
+        strip->SetAnchoredPosition({0, 0});
+        strip->SetSizeDelta({0, AdBanner::Height});
+        Image* face = stripGo->AddComponent<Image>();
+        face->SetColor({0.96f, 0.96f, 0.97f, 1});
+        face->raycastTarget = true;
+        view->strip = strip;
+
+        // A hairline on the side that faces the game.
+        GameObject* lineGo = CreateUIObject("Edge", stripGo->transform);
+        RectTransform* line = GetRect(lineGo);
+        line->SetAnchors({0, 1 - edge}, {1, 1 - edge});
+        line->SetPivot({0.5f, 1 - edge});
+        line->SetSizeDelta({0, 4});
+        Image* hair = lineGo->AddComponent<Image>();
+        hair->SetColor({0.72f, 0.72f, 0.76f, 1});
+        hair->raycastTarget = false;
+
+        GameObject* markGo = CreateUIObject("AdMark", stripGo->transform);
+        RectTransform* mark = GetRect(markGo);
+        mark->SetAnchors({0, 0.5f}, {0, 0.5f});
+        mark->SetPivot({0, 0.5f});
+        mark->SetAnchoredPosition({36, 0});
+        mark->SetSizeDelta({96, 64});
+        Image* badge = markGo->AddComponent<Image>();
+        badge->SetColor({1.0f, 0.78f, 0.2f, 1});
+        badge->raycastTarget = false;
+        Text* ad = Label("Ad", markGo->transform, 40, {0.5f, 0.5f}, {96, 64});
+        ad->SetColor({0.12f, 0.12f, 0.14f, 1});
+        ad->SetText("<b>Ad</b>");
+
+        view->label = Label("Network", stripGo->transform, 48, {0.5f, 0.5f}, {760, 100});
+        view->label->SetColor({0.25f, 0.25f, 0.3f, 1});
+        view->label->SetText(banner.network);
+        gBanners[banner.service] = Ref<AdBanner>(view);
+    }
+
+    void HideBanner(const std::string& service) override {
+        auto it = gBanners.find(service);
+        if (it == gBanners.end()) return;
+        if (AdBanner* view = it->second.get()) Object::Destroy(view->gameObject);
+        gBanners.erase(it);
+    }
 };
 
 }  // namespace
@@ -82,6 +141,11 @@ public:
 std::shared_ptr<FullScreenPresenter> MakeAdOverlayPresenter() { return std::make_shared<OverlayPresenter>(); }
 
 AdOverlay* AdOverlay::Current() { return gCurrent.get(); }
+
+AdBanner* AdBanner::Of(const std::string& service) {
+    auto it = gBanners.find(service);
+    return it == gBanners.end() ? nullptr : it->second.get();
+}
 
 double AdOverlay::Elapsed() const { return Time::realtimeSinceStartup - start; }
 

@@ -4,6 +4,8 @@
 // down to its reward, and its close button can be used before the countdown ends (no reward then); an
 // interstitial or app-open ad shows a close button at once. It closes by itself after the ad's duration.
 //
+// The same presenter draws the banner a network displays (AdBanner below).
+//
 // Window runs get it by default (Services::Start on the real clock); tests install it with
 //   Services::SetPresenter(MakeAdOverlayPresenter());
 #include <memory>
@@ -14,6 +16,7 @@
 
 namespace engine {
 class Button;
+class RectTransform;
 class Text;
 }  // namespace engine
 
@@ -47,6 +50,22 @@ private:
     void Finish();
     bool granted_ = false;
     bool done_ = false;
+};
+
+// The window's banner: a plain strip along the bottom (or top) edge with the network's name and an "Ad" mark,
+// above every game canvas and under the full-screen overlay. It takes the touches that land on it, as a real
+// banner does, so they never reach the game below.
+class AdBanner final : public engine::Behaviour {
+public:
+    static constexpr int SortingOrder = AdOverlay::SortingOrder - 1;
+    // The standard 50 dp banner on a 360 dp-wide phone, in units of the 1080-wide reference canvas.
+    static constexpr float Height = 150;
+
+    static AdBanner* Of(const std::string& service);  // the strip of that service on screen, or null
+
+    BannerAd banner;
+    engine::RectTransform* strip = nullptr;
+    engine::Text* label = nullptr;  // the network's name
 };
 
 }  // namespace sdk

@@ -3,6 +3,8 @@
 // presenter, which plays it and calls back. Headless (the default presenter) an ad plays out on the engine's real
 // time as its settings say; a window presenter draws a modal overlay above everything and lets the user close it.
 // Both run on real time: the game sets its time scale to 0 while an ad is up.
+// A banner the network displays is handed over too: the window draws it as a strip along its edge; headless
+// there is nothing to draw.
 #include <functional>
 #include <string>
 
@@ -27,11 +29,21 @@ struct FullScreenCallbacks {
     std::function<void()> closed;
 };
 
+// A banner on screen, from its network's display call until it is hidden or destroyed.
+struct BannerAd {
+    std::string service;  // "network_a", "network_b"
+    std::string network;  // the name on the strip ("Network A"); never a unit id or key
+    bool top = false;     // along the top edge, else the bottom
+};
+
 class FullScreenPresenter {
 public:
     virtual ~FullScreenPresenter() = default;
     // Main thread. The ad is up from this call until `closed`.
     virtual void Present(const FullScreenAd& ad, FullScreenCallbacks callbacks) = 0;
+    // Main thread. One banner per service; showing it again replaces it.
+    virtual void ShowBanner(const BannerAd& banner) { (void)banner; }
+    virtual void HideBanner(const std::string& service) { (void)service; }
 };
 
 }  // namespace sdk

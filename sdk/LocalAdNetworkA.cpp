@@ -160,21 +160,25 @@ public:
             return;
         }
         bannerWanted_ = true;
+        bannerTop_ = position == AdNetworkABannerPosition::Top;
         if (initialised_) StartBannerLoadLocked();
     }
     void DisplayBanner() override {
         runtime::Call(kService, "DisplayBanner");
         std::lock_guard lock(m_);
         bannerShown_ = bannerLoaded_;
+        if (bannerShown_) runtime::ShowBanner({kService, "Network A", bannerTop_});
     }
     void HideBanner() override {
         runtime::Call(kService, "HideBanner");
         std::lock_guard lock(m_);
+        if (bannerShown_) runtime::HideBanner(kService);
         bannerShown_ = false;
     }
     void DestroyBanner() override {
         runtime::Call(kService, "DestroyBanner");
         std::lock_guard lock(m_);
+        if (bannerShown_) runtime::HideBanner(kService);
         bannerLoaded_ = bannerShown_ = bannerWanted_ = false;
         if (bannerLoad_) runtime::Cancel(bannerLoad_);
         bannerLoad_ = 0;
@@ -391,7 +395,7 @@ private:
     bool rewardedAvailable_ = false, rewardedLoading_ = false;
     bool interstitialReady_ = false, interstitialLoading_ = false;
     bool showing_ = false;
-    bool bannerWanted_ = false, bannerLoaded_ = false, bannerShown_ = false;
+    bool bannerWanted_ = false, bannerLoaded_ = false, bannerShown_ = false, bannerTop_ = false;
     int bannerFailures_ = 0;
     uint64_t bannerLoad_ = 0;
 };

@@ -51,7 +51,7 @@ const char* FormatOf(Kind k) { return k == Kind::Rewarded ? "REWARDED" : k == Ki
 
 struct Unit {
     bool loading = false, ready = false;
-    bool created = false, shown = false;  // banners
+    bool created = false, shown = false, top = false;  // banners
 };
 
 class LocalNetworkB final : public AdNetworkB, public runtime::Deliveries<LocalNetworkB> {
@@ -111,8 +111,10 @@ public:
         std::lock_guard lock(m_);
         Unit& u = units_[unit];
         kinds_[unit] = Kind::Banner;
+        EraseBannerLocked(u);  // a created banner loads anew
         u.created = true;
         u.ready = false;
+        u.top = position == AdNetworkBBannerPosition::TopCenter;
         if (u.loading) return;
         u.loading = true;
         if (initAnswered_) AnswerLoadLocked(unit, Kind::Banner);  // else when the init answers
@@ -120,22 +122,37 @@ public:
     void ShowBanner(const std::string& unit) override {
         runtime::Call(kService, "ShowBanner", {{"unit", unit}});
         std::lock_guard lock(m_);
-        units_[unit].shown = units_[unit].created;
+        Unit& u = units_[unit];
+        u.shown = u.created;
+        if (u.shown && u.ready) DrawBannerLocked(u);  // else once it has loaded
     }
     void HideBanner(const std::string& unit) override {
         runtime::Call(kService, "HideBanner", {{"unit", unit}});
         std::lock_guard lock(m_);
+        EraseBannerLocked(units_[unit]);
         units_[unit].shown = false;
     }
     void DestroyBanner(const std::string& unit) override {
         runtime::Call(kService, "DestroyBanner", {{"unit", unit}});
         std::lock_guard lock(m_);
+        if (auto it = units_.find(unit); it != units_.end()) EraseBannerLocked(it->second);
         units_.erase(unit);
         kinds_.erase(unit);
     }
 
 private:
     static AdNetworkSettings Settings() { return runtime::Settings()->networkB; }
+
+    // The network shows one banner on screen at a time, whichever unit it belongs to.
+    void DrawBannerLocked(const Unit& u) {
+        drawn_ = true;
+        runtime::ShowBanner({kService, "Network B", u.top});
+    }
+    void EraseBannerLocked(const Unit& u) {
+        if (!u.shown || !u.ready || !drawn_) return;
+        drawn_ = false;
+        runtime::HideBanner(kService);
+    }
     static AdKindSettings KindSettings(Kind k) {
         AdNetworkSettings n = Settings();
         return k == Kind::Rewarded ? n.rewarded : n.interstitial;
@@ -196,6 +213,7 @@ private:
                 return s.FailLoadLocked(unit, kind, code, 0);
             }
             it->second.ready = true;
+            if (banner && it->second.shown) s.DrawBannerLocked(it->second);
             const AdNetworkBAdInfo info = Info(unit, kind);
             const char* name = banner                   ? "BannerLoaded"
                                : kind == Kind::Rewarded ? "RewardedAdLoaded"
@@ -322,6 +340,7 @@ private:
 
     std::mutex m_;
     bool keySet_ = false, initRequested_ = false, initAnswered_ = false, initialised_ = false, showing_ = false;
+    bool drawn_ = false;  // a banner strip is on screen
     int bannerFailures_ = 0;
     std::map<std::string, Unit> units_;
     std::map<std::string, Kind> kinds_;

@@ -53,6 +53,9 @@ Identifiers Ids();
 
 // ---- full-screen ads (main thread) ----
 void Present(const FullScreenAd& ad, FullScreenCallbacks callbacks);
+// ---- banners (any thread; the presenter hears of them in the next input phase) ----
+void ShowBanner(const BannerAd& banner);
+void HideBanner(const std::string& service);
 
 // ---- base of the stand-ins: deliveries that are dropped once the stand-in is gone ----
 template <class Self>

@@ -548,6 +548,28 @@ void Present(const FullScreenAd& ad, FullScreenCallbacks callbacks) {
         PresentHeadless(ad, std::move(callbacks));
 }
 
+namespace {
+std::shared_ptr<FullScreenPresenter> CurrentPresenter() {
+    Hub& h = H();
+    std::lock_guard lock(h.mutex);
+    return h.presenter;
+}
+}  // namespace
+
+void ShowBanner(const BannerAd& banner) {
+    Event("screen", "BannerShown", {{"service", banner.service}, {"top", banner.top}});
+    After(0, On::Main, [banner] {
+        if (auto presenter = CurrentPresenter()) presenter->ShowBanner(banner);
+    });
+}
+
+void HideBanner(const std::string& service) {
+    Event("screen", "BannerHidden", {{"service", service}});
+    After(0, On::Main, [service] {
+        if (auto presenter = CurrentPresenter()) presenter->HideBanner(service);
+    });
+}
+
 }  // namespace runtime
 
 namespace detail {

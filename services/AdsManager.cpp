@@ -469,5 +469,3 @@ void AdsManager::TestVideoReward() {
     ShowVideoReward([](AdEvent e) { Log::Info(std::string("Test VideoReward: ") + AdEventName(e)); },
                     "TestVideoRewardName", "");
 }
-
-Routine NotifiManager::DOInit() { co_await nullptr; }

@@ -9,8 +9,6 @@
 //
 // Threads: everything on the main thread. The adapters bring every SDK event to the main thread before it reaches
 // the facade; `Status()` may be read from any thread.
-//
-// Also here: AdsOpenManager, NotifiManager and ATTHelper in their least forms, until their services land.
 #include <atomic>
 #include <functional>
 #include <limits>
@@ -21,7 +19,6 @@
 #include "core/GameState.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Delegate.h"
-#include "engine/routine/Routine.h"
 
 namespace engine {
 class Button;
@@ -102,6 +99,7 @@ public:
     // Engine real time (Time::realtimeSinceStartup, seconds) of the last full-screen ad's close or success.
     static double LastTimeShowAd() { return lastTimeShowAd; }
     static void SetLastTimeShowAd(double seconds) { lastTimeShowAd = seconds; }
+    static double Clock();  // now on that clock
     static inline engine::Event<AdType, AdEvent, const std::string&, const std::string&> OnStateChanged;
 
     // ---- banner ----
@@ -129,7 +127,6 @@ private:
     void OnGameStateChanged(GameState current, GameState last, const std::any& data);
     void OnRemoveAdsToggle(bool isOn);
     static void ShowOn(AdType type, const AdCallback& answer, const std::string& placement, const std::string& item);
-    static double Clock();
 
     static inline engine::Ref<AdsManager> instance_;
     static inline AdMobile defaultNetwork = AdMobile::ADMOD;
@@ -140,20 +137,4 @@ private:
     static inline AdType currentType_ = AdType::Interstitial;
     static inline AdEvent currentEvent_ = AdEvent::NotAvailable;
     static inline std::string currentPlacement_, currentItem_;
-};
-
-class AdsOpenManager {
-public:
-    static void Cancel() { cancelled = true; }
-    static inline bool cancelled = false;
-};
-
-class NotifiManager {
-public:
-    static engine::Routine DOInit();
-};
-
-class ATTHelper {
-public:
-    static void Init() {}
 };

@@ -11,7 +11,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
+#include "sdk/AdNetworkA.h"
 #include "sdk/Analytics.h"
+#include "sdk/Attribution.h"
 #include "sdk/Device.h"
 #include "sdk/RemoteConfig.h"
 #include "sdk/Services.h"
@@ -463,6 +465,41 @@ void FirebaseHelper::LogSpendVirtualCurrency(int value, const std::string& name)
                                          {sdk::AnalyticsNames::ParameterVirtualCurrencyName, name}});
 }
 
+namespace {
+// What the log may say of an identifier.
+const char* Said(const std::string& id) { return id.empty() ? "none" : "set"; }
+}  // namespace
+
+void FirebaseHelper::SetUserId() {
+    if (!DataManager::UserData()) return;
+    try {
+        if (!AnalyticsReady()) return;
+        auto& analytics = sdk::Services::Analytics();
+        const std::string userId = sdk::Services::Device().DeviceUniqueIdentifier();
+        analytics.SetUserProperty("user_id", userId);
+        const std::string attributionId = sdk::Services::Attribution().GetAttributionId();
+        analytics.SetUserProperty("appsflyer_id", attributionId);
+        sdk::Services::Device().RequestAdvertisingIdentifierAsync([](std::string id, bool, std::string) {
+            advertisingId = id;
+            if (!AnalyticsReady()) return;
+            sdk::Services::Analytics().SetUserProperty("advertising_id", id);
+            Log::Info(std::string("[Firebase] SetUserId: advertising_id: ") + Said(id));
+        });
+        const std::string ironId = sdk::Services::NetworkA().GetAdvertiserId();
+        analytics.SetUserProperty("ironSource_id", ironId);
+        // Straight to the service: the value rules of LogEvent would rewrite the capitals of an identifier.
+        if (!isDebugMode())
+            analytics.LogEvent("set_user_property", {{"user_id", userId},
+                                                     {"appsflyer_id", attributionId},
+                                                     {"advertising_id", advertisingId},
+                                                     {"ironSource_id", ironId}});
+        Log::Info(std::string("SetUserId: user_id: ") + Said(userId) + " appsflyer_id: " + Said(attributionId) +
+                  " advertising_id: " + Said(advertisingId) + " ironSource_id: " + Said(ironId));
+    } catch (const std::exception& e) {
+        Log::Error(std::string("[Firebase] SetUserId: ") + e.what());
+    }
+}
+
 void FirebaseHelper::OnTokenReceived(std::string token) {
     FirebaseToken = std::move(token);
     Log::Info("[Firebase] On Token Received:");
@@ -501,4 +538,5 @@ void FirebaseHelper::ResetForTests() {
     AnalyticStatus = RemoteStatus = MessageStatus = FirebaseStatus::Initialing;
     defaultRemoteConfig.clear();
     FirebaseToken.clear();
+    advertisingId.clear();
 }

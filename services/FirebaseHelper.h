@@ -46,6 +46,7 @@ public:
     static inline std::atomic<FirebaseStatus> MessageStatus{FirebaseStatus::Initialing};
     static inline Parameters defaultRemoteConfig;  // the 18 remote keys with their current values
     static inline std::string FirebaseToken;        // never logged
+    static inline std::string advertisingId;        // the device's advertising id once it came; never logged
     static inline sdk::CloudMessage firebaseMessage;
     static inline sdk::MessageNotification notification;
 
@@ -74,6 +75,9 @@ public:
     static void LogEarnVirtualCurrency(int value, const std::string& name);
     static void LogSpendVirtualCurrency(int value, const std::string& name);
     static void LogATT() {}
+    // The device's identifiers as user properties and one "set_user_property" event; the log names only which
+    // were set. Nothing without a user record.
+    static void SetUserId();
     void GetRemoteData();
 
     // The service's name and value rules.

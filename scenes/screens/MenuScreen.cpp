@@ -6,6 +6,7 @@
 #include "scenes/content/Content.h"
 #include "scenes/screens/MenuThumbnails.h"
 #include "scenes/screens/ScreenKit.h"
+#include "services/AdsBannerArea.h"
 #include "ui/UIMainScreen.h"
 #include "ui/UIPlayMode.h"
 
@@ -110,6 +111,7 @@ GameObject* BuildMenuScreen(GameObject* uiRoot) {
     RectTransform* root = Stretch("UIMainScreen", canvasGo->transform);
     ConstructionScope scope(root->gameObject);
     root->gameObject->AddComponent<CanvasGroup>();
+    root->gameObject->AddComponent<AdsBannerArea>();  // the sheet and its play buttons rise above the banner
     auto* anim = root->gameObject->AddComponent<UIAnimation>();
     anim->navigation = UIAnimation::NavigationType::Screen;
     anim->animationIn = UIAnimation::Type::FadeIn;

@@ -8,6 +8,7 @@
 #include "engine/core/Prefab.h"
 #include "foundation/UIAnimation.h"
 #include "scenes/screens/ScreenKit.h"
+#include "services/AdsBannerArea.h"
 #include "ui/UIGameOver.h"
 
 using namespace engine;
@@ -100,6 +101,7 @@ void Shadowed(Text* t) {
 UIAnimation* SlidingPanel(const std::string& name, Transform* frame) {
     RectTransform* rt = Stretch(name, frame);
     rt->gameObject->AddComponent<CanvasGroup>();
+    rt->gameObject->AddComponent<AdsBannerArea>();  // the lowest buttons stay above the banner
     auto* a = rt->gameObject->AddComponent<UIAnimation>();
     a->dontPlayWithParent = true;  // the screen picks its panel
     a->animationIn = UIAnimation::Type::SlideIn;

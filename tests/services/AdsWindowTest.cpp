@@ -1,6 +1,7 @@
-// A rewarded video in a real window (SDL's offscreen driver), with the default service settings: a buff button
-// of a running round asks for it, the stand-in's overlay is drawn over the round, the round and its music stop
-// while it plays, and the reward starts the buff when it ends. Skipped only without an OpenGL 3.3 context.
+// Ads in a real window (SDL's offscreen driver), with the default service settings: a rewarded video asked for
+// by a buff button of a running round (the stand-in's overlay over the round, the round and its music stopped
+// while it plays, the buff started by the reward), and the bottom banner under the menu, which rises above it.
+// Skipped only without an OpenGL 3.3 context.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -9,6 +10,7 @@
 #include "core/DataManager.h"
 #include "core/DebugMode.h"
 #include "core/GameStateManager.h"
+#include "core/UserData.h"
 #include "engine/EngineModules.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -28,6 +30,7 @@
 #include "gameplay/round/TimeCoundownBase.h"
 #include "scenes/content/Content.h"
 #include "scenes/kit/RoundHud.h"
+#include "scenes/screens/MenuScreen.h"
 #include "scenes/screens/UIScreens.h"
 #include "sdk/AdOverlay.h"
 #include "sdk/Services.h"
@@ -39,6 +42,7 @@
 #include "services/MaxHelper.h"
 #include "support/EngineFixture.h"
 #include "ui/UIButtonBuff.h"
+#include "ui/UIMainScreen.h"
 #include "ui/UIManager.h"
 
 using namespace engine;
@@ -177,6 +181,65 @@ TEST_F(AdsWindow, BuffVideoShowsTheOverlayPausesTheRoundAndGrantsTheBuff) {
     EXPECT_GT(after->GetPixel(W / 2, H / 2).g, 0.6f) << "the round is back";
     EXPECT_EQ(AdsManager::TotalSuccess(), 1);
     EXPECT_EQ(DataManager::UserData()->TotalAdRewarded(), 1);
+}
+
+// The banner of the default network is drawn along the bottom as a plain strip with the network's name and its
+// "Ad" mark; the menu carries a banner area, so its sheet and play buttons sit above the strip. An ad-free user
+// has neither the banner nor the raised menu.
+TEST_F(AdsWindow, TheBannerIsDrawnAlongTheBottomAndTheMenuRisesAboveIt) {
+    if (!RenderPipeline::hasDevice()) GTEST_SKIP() << "no OpenGL 3.3 context here (SDL offscreen/EGL unavailable)";
+    sdk::Services::Start();
+    sdk::Services::SetPresenter(sdk::MakeAdOverlayPresenter());
+    GameObject::Create("Camera")->AddComponent<Camera>()->backgroundColor = Color(0.55f, 0.8f, 1, 1);
+    GameObject* ui = GameObject::Create("UIRoot");
+    ui->AddComponent<UIManager>();
+    GameObject* menuCanvas = BuildMenuScreen(ui);
+    testing_support::AdsScene scene = testing_support::BuildAdsScene();
+    AdsManager::instance()->parentTransform = GetRect(menuCanvas);
+    AdsManager::instance()->bannerHeight = sdk::AdBanner::Height;
+
+    Engine::Frame();
+    ASSERT_TRUE(DataManager::UserData() && DataManager::GameConfig());
+    DataManager::SetCurrentScene(DataManager::ScenesAsset()->list.front());
+    testing_support::LogCapture log;  // from here on
+    FirebaseHelper::defaultRemoteConfig = DataManager::GameConfig()->RemoteDefaults();
+    auto check = scene.data->StartCoroutine(FirebaseHelper::DoCheckStatus(true, 2.5f));
+    ASSERT_TRUE(RunUntil([&] { return !check.IsRunning(); }, 12));
+    AdsManager::SetDefaultNetwork(DataManager::GameConfig()->adNetWork);
+    AdsManager::Init();
+    ASSERT_TRUE(RunUntil([] { return sdk::AdBanner::Of("network_b") || sdk::AdBanner::Of("network_a"); }, 10));
+    UIMainScreen::Show();
+    ASSERT_TRUE(RunUntil([] { return UIMainScreen::Status() == UIAnimStatus::IsShow; }, 3));
+    Seconds(0.5f);
+
+    // Canvas units (1080 x 1920 from the bottom left) to the pixels of the capture.
+    auto px = [](const std::shared_ptr<Texture2D>& img, float x, float y) {
+        return img->GetPixel((int)(x * W / 1080), (int)(y * H / 1920));
+    };
+    auto shot = Shot("ads_banner_menu.png");
+    ASSERT_TRUE(shot);
+    const Color strip = px(shot, 900, 40), mark = px(shot, 45, 60), name = px(shot, 540, 75);
+    EXPECT_GT(Luma(strip), 0.85f) << "the pale strip: " << strip.ToString();
+    EXPECT_GT(mark.r, 0.85f) << "the yellow Ad mark: " << mark.ToString();
+    EXPECT_LT(mark.b, 0.45f) << mark.ToString();
+    float darkest = 1;  // the network's name written across the middle of the strip
+    for (float x = 380; x < 700; x += 6) darkest = std::min(darkest, Luma(px(shot, x, 75)));
+    EXPECT_LT(darkest, 0.6f) << "the name on the strip: " << name.ToString();
+    const Color play = px(shot, 380, 123 + sdk::AdBanner::Height);
+    EXPECT_GT(play.g, play.r + 0.3f) << "the green play pill, raised above the banner: " << play.ToString();
+    EXPECT_LT(Luma(px(shot, 40, 240)), 0.3f) << "the dark sheet starts right above the strip";
+
+    // Ad-free: the banner goes and the menu comes back down to the edge.
+    DataManager::UserData()->SetIsRemovedAds(true);
+    Seconds(0.5f);
+    EXPECT_EQ(sdk::AdBanner::Of("network_b"), nullptr);
+    EXPECT_EQ(sdk::AdBanner::Of("network_a"), nullptr);
+    auto free = Shot("ads_free_menu.png");
+    ASSERT_TRUE(free);
+    EXPECT_LT(Luma(px(free, 900, 40)), 0.3f) << "the sheet reaches the bottom";
+    const Color low = px(free, 380, 123);
+    EXPECT_GT(low.g, low.r + 0.3f) << "the play pill in its own place: " << low.ToString();
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
 }
 
 }  // namespace

@@ -15,7 +15,12 @@
 #include "engine/platform/Preferences.h"
 #include "scenes/GameScenes.h"
 #include "scenes/content/Content.h"
+#include "sdk/Services.h"
+#include "services/AdsBase.h"
+#include "services/AdsManager.h"
+#include "services/AdsOpenManager.h"
 #include "services/FirebaseHelper.h"
+#include "services/NotifiManager.h"
 
 namespace testing_support {
 
@@ -29,6 +34,11 @@ void GameTest::SetUp() {
     GameStatisticsManager::ResetStaticsForTests();
     DebugMode::ResetStaticsForTests();
     FirebaseHelper::ResetForTests();
+    // The last full-screen ad's time decides the app-open ad at launch: every case starts from a fresh launch.
+    AdsManager::ResetStaticsForTests();
+    AdsOpenManager::ResetStaticsForTests();
+    Orvik::Helper::AdPause::ResetForTests();
+    NotifiManager::ResetStaticsForTests();
     GameUIManager::InReview = false;
     Content::Reset();
     RegisterGameScenes();
@@ -50,6 +60,17 @@ std::vector<std::string> GameTest::AnalyticsEvents() const {
     while (std::getline(in, line)) {
         auto j = nlohmann::json::parse(line, nullptr, false);
         if (j.is_object() && j.value("type", "") == "event") out.push_back(j.value("name", ""));
+    }
+    return out;
+}
+
+std::vector<nlohmann::json> GameTest::JsonLines(const std::string& fileName) const {
+    sdk::Services::Flush();
+    std::vector<nlohmann::json> out;
+    std::ifstream in(dataDir + "/" + fileName);
+    for (std::string line; std::getline(in, line);) {
+        auto j = nlohmann::json::parse(line, nullptr, false);
+        if (j.is_object()) out.push_back(std::move(j));
     }
     return out;
 }

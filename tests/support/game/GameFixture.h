@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "support/EngineFixture.h"
 
 namespace testing_support {
@@ -15,6 +17,9 @@ protected:
     void Launch();
     // Lines of analytics.jsonl whose name is `name`.
     std::vector<std::string> AnalyticsEvents() const;
+    // Every JSON line of a log of the services in the data folder ("services.log", "analytics.jsonl"), after
+    // the buffered lines are written.
+    std::vector<nlohmann::json> JsonLines(const std::string& fileName) const;
     std::string dataDir;
 };
 

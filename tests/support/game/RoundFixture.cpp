@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "gameplay/actors/BaseGamer.h"
 #include "scenes/GameScenes.h"
+#include "services/AdsOpenManager.h"
 
 using namespace engine;
 
@@ -26,6 +27,8 @@ void RoundTest::LoadRound(const std::string& sceneId, Quality quality, const std
                           bool cameras) {
     Preferences::SetInt(QualityManager::kPrefKey, (int)quality);
     SceneManager::LoadScene(kMain, LoadSceneMode::Single);
+    // No launch here: the app-open ad that greets a launch must not freeze the round's first seconds.
+    AdsOpenManager::Cancel();
     ASSERT_TRUE(RunUntil([] { return DataManager::UserData() != nullptr; }, 5)) << "the save never loaded";
     std::shared_ptr<SceneData> scene;
     if (ScenesAsset* scenes = DataManager::ScenesAsset())

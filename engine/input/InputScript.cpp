@@ -1,6 +1,8 @@
 #include "engine/input/InputScript.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 
 namespace engine {
@@ -39,7 +41,9 @@ bool ParseInputScript(const std::string& text, std::vector<InputScriptEvent>& ou
         if (kind == "down" || kind == "move" || kind == "up") {
             double x = 0, y = 0;
             if (w.size() != 4) return fail(kind + " needs <x> <y>");
-            if (!Number(w[2], x) || !Number(w[3], y)) return fail("bad position");
+            // A position must fit the float it is kept in: beyond that it would become an infinite finger.
+            auto fits = [](double v) { return std::fabs(v) <= (double)std::numeric_limits<float>::max(); };
+            if (!Number(w[2], x) || !Number(w[3], y) || !fits(x) || !fits(y)) return fail("bad position");
             e.kind = kind == "down"   ? InputScriptEvent::Kind::Down
                      : kind == "move" ? InputScriptEvent::Kind::Move
                                       : InputScriptEvent::Kind::Up;

@@ -41,6 +41,9 @@ TEST(InputScriptTest, MalformedLinesAreReportedWithTheirNumber) {
         {"0.5 key Hyperspace\n", "line 1: unknown key 'Hyperspace'"},
         {"0.5 up 1 2\n0.4 down 1 2\n", "line 2: time goes backwards"},
         {"0.5 down 1 2z\n", "line 1: bad position"},
+        {"0 move -1e300 9696\n", "line 1: bad position"},  // beyond a float: an infinite finger
+        {"0 up 1 3.5e38\n", "line 1: bad position"},
+        {"nan up 1 1\n", "line 1: bad time 'nan'"},
     };
     for (auto& c : cases) {
         std::vector<InputScriptEvent> ev;

@@ -26,7 +26,7 @@ namespace testing_support {
 
 void GameTest::SetUp() {
     char tmpl[] = "/tmp/elimination-test-XXXXXX";
-    dataDir = mkdtemp(tmpl);
+    dataDir = keptDataDir.empty() ? mkdtemp(tmpl) : keptDataDir;
     engine::Platform::Init(dataDir);
     engine::Preferences::DeleteAll();
     EngineTest::SetUp();
@@ -48,7 +48,7 @@ void GameTest::TearDown() {
     EngineTest::TearDown();
     engine::Platform::Shutdown();
     std::error_code ec;
-    std::filesystem::remove_all(dataDir, ec);
+    if (keptDataDir.empty()) std::filesystem::remove_all(dataDir, ec);
 }
 
 void GameTest::Launch() { engine::SceneManager::LoadSceneAsync(0, engine::LoadSceneMode::Single); }

@@ -21,6 +21,10 @@ protected:
     // the buffered lines are written.
     std::vector<nlohmann::json> JsonLines(const std::string& fileName) const;
     std::string dataDir;
+
+public:
+    // When set, SetUp uses this data folder and TearDown leaves it (a run that goes on where another stopped).
+    static inline std::string keptDataDir;
 };
 
 }  // namespace testing_support

@@ -250,6 +250,9 @@ Routine UIToast::DoCountdown() {
         Status = UIAnimStatus::IsHide;
         co_return;
     }
+    // A toast ended while it still slides in (a loading toast answered under an ad's pause) must not finish that
+    // slide after this one and read as shown for ever, with nothing on the screen.
+    Tweens::Kill(contentTransform->transform);
     Vector2 hidden = contentStartPos ? contentStartPos->anchoredPosition() : contentTransform->anchoredPosition();
     slidingOut_ = true;
     Ref<UIToast> self(this);

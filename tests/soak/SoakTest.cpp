@@ -22,7 +22,6 @@
 #include "engine/render/Camera.h"
 #include "scenes/content/Content.h"
 #include "scenes/kit/RoundScene.h"
-#include "services/AdsManager.h"
 #include "support/game/GameFixture.h"
 #include "support/game/RedLightDriver.h"
 #include "ui/PopupMes.h"
@@ -46,10 +45,6 @@ protected:
         Preferences::SetInt("GraphicManager", 0);  // the low level's crowd keeps the rounds short
         // The update offer, declined, leads every start to the menu.
         Content::Config().gameConfig.suggestUpdateVersion = 1000;
-    }
-    void TearDown() override {
-        UIGameOver::ShowInterstitial = &AdsManager::ShowInterstitial;
-        GameTest::TearDown();
     }
     static bool Is(GameState s) { return GameStateManager::CurrentState() == s; }
     static bool Decided() { return Is(GameState::WaitComplete) || Is(GameState::WaitGameOver); }
@@ -117,11 +112,7 @@ protected:
         }
         UIGameOver* result = UIGameOver::instance();
         ASSERT_NE(result, nullptr);
-        // The ads are the facade's tests to soak: the revive is free and the result asks for no interstitial.
-        result->rebornBy = RebornBy::Free;
-        UIGameOver::ShowInterstitial = [](std::function<void(AdEvent)> answer, const std::string&, const std::string&) {
-            answer(AdEvent::NotTimeToShow);
-        };
+        result->rebornBy = RebornBy::Free;  // the video revive is the ad facade's tests to soak
         GameStateManager::LoadGame(std::any(scene));
         ASSERT_TRUE(Wait([] { return Is(GameState::Play); }, 60)) << "the round never started";
         ASSERT_TRUE(SceneManager::GetSceneByName(id).isLoaded());

@@ -197,6 +197,23 @@ TEST_F(Toast, CountdownHoldsWhileTheTimeScaleIsZero) {
     EXPECT_FALSE(BannerUp());
 }
 
+// An interstitial's pause freezes the slide-in of its loading toast, and the ad's answer hides the toast before the
+// slide ends: it leaves, and does not read as shown afterwards (that froze the next revive countdown for good).
+TEST_F(Toast, AToastHiddenWhileItSlidesInLeavesAndReadsHidden) {
+    UIToast::ShowLoading("Time to show ads... please wait!", 3.0f);
+    Frames(1);
+    Time::timeScale = 0;
+    Seconds(2.0f);
+    EXPECT_EQ(UIToast::Status, UIAnimStatus::IsAnimationShow);
+    UIToast::Hide(true);
+    Frames(2);
+    Time::timeScale = 1;
+    Seconds(2.0f);
+    EXPECT_EQ(UIToast::Status, UIAnimStatus::IsHide);
+    EXPECT_FALSE(BannerUp());
+    EXPECT_FALSE(Overlay());
+}
+
 TEST_F(Toast, AnOwnIconPlaysNoSoundAndAMissingKindSpriteKeepsThePrevious) {
     auto own = Sprites::Circle(16);
     UIToast::Show("Own", own, ToastType::Notification, 2.0f);

@@ -32,12 +32,14 @@ void UICountDownBase::Awake() { instance_ = this; }
 void UICountDownBase::OnEnable() {
     GameStateManager::OnStateChanged += {this, &UICountDownBase::OnGameStateChanged};
     if (UsesRoundClock()) TimeCoundownBase::OnTimeCoundownChanged += {this, &UICountDownBase::OnTimeCoundownChanged};
+    EventDispatcherExtension::RegisterListener(EventID::OnReborn, {this, &UICountDownBase::OnRebornHandle});
     for (auto& [id, cb] : BusListeners()) EventDispatcherExtension::RegisterListener(id, cb);
 }
 
 void UICountDownBase::OnDisable() {
     GameStateManager::OnStateChanged -= {this, &UICountDownBase::OnGameStateChanged};
     if (UsesRoundClock()) TimeCoundownBase::OnTimeCoundownChanged -= {this, &UICountDownBase::OnTimeCoundownChanged};
+    EventDispatcherExtension::RemoveListener(EventID::OnReborn, {this, &UICountDownBase::OnRebornHandle});
     for (auto& [id, cb] : BusListeners()) EventDispatcherExtension::RemoveListener(id, cb);
 }
 
@@ -86,6 +88,16 @@ bool UICountDownBase::CountDeath(const std::shared_ptr<MessageAttack>& msg) {
     GamerManager::TotalPlayer -= 1;
     ShowPlayers();
     return true;
+}
+
+void UICountDownBase::OnRebornHandle(const std::any& obj) {
+    GameObject* revived = std::any_cast<GameObject*>(obj);
+    auto it = std::find_if(counted_.begin(), counted_.end(),
+                           [revived](const Ref<GameObject>& g) { return g && g.get() == revived; });
+    if (!revived || it == counted_.end()) return;
+    counted_.erase(it);
+    GamerManager::TotalPlayer += 1;
+    ShowPlayers();
 }
 
 void UICountDownBase::Show(GameObject* go, bool shown) {

@@ -6,7 +6,8 @@
 // The players left: GamerManager::TotalPlayer. Whoever lowers it on a death (a lowering display, or the gamers
 // and referees of the games without one) shows the new count through the static SetTotalPlayer, which writes to
 // the display of the loaded round, whichever kind it is. The lowering displays count each victim once per round,
-// so a gamer that dies again after a revive does not lower the count twice.
+// so a corpse's second OnDeath does not lower the count twice; a revive (OnReborn naming a counted gamer)
+// counts that gamer in again, so its next death lowers the count once more.
 //
 // Listeners live while the display is enabled: the game state always, the round clock where the kind uses it,
 // the bus ids of the kind (Normal table).
@@ -42,6 +43,7 @@ public:
     // ---- handlers (public for the engine's delegates; the kinds override them) ----
     virtual void OnGameStateChanged(GameState current, GameState last, const std::any& data);
     virtual void OnTimeCoundownChanged(int countDown, int totalTime, float process);
+    void OnRebornHandle(const std::any& obj);  // engine::GameObject*
 
 protected:
     void Awake() override;

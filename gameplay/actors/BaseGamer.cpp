@@ -11,6 +11,7 @@
 #include "engine/tween/Tween.h"
 #include "gameplay/actors/RagdollController.h"
 #include "foundation/EventDispatcher.h"
+#include "gameplay/actors/IBot.h"
 #include "gameplay/audio/SoundManager.h"
 #include "gameplay/effects/FxManager.h"
 #include "gameplay/states/MotionNavFiniteState.h"
@@ -75,11 +76,15 @@ void BaseGamer::Ready() {
     SetAnimationBool(AnimationHashConstant::IsFallingHash, false);
 }
 
-void BaseGamer::OnGameStateChanged(GameState current, GameState, const std::any&) {
+void BaseGamer::OnGameStateChanged(GameState current, GameState, const std::any& data) {
     if (current == GameState::Init) {
         if (rigid) rigid->useGravity = false;
         Init();
     } else if (current == GameState::Ready) {
+        // A revive brings the user's gamer back, not the bots' corpses or winners: a dead bot reset here would
+        // count as alive again and take the victory at the round's end.
+        const bool revive = data.type() == typeid(bool) && std::any_cast<bool>(data);
+        if (revive && (isDead || isVictory) && dynamic_cast<const IBot*>(this)) return;
         if (rigid) rigid->useGravity = true;
         Ready();
     }

@@ -1,7 +1,8 @@
 #pragma once
 // BaseGamer: the base of every gamer of a round, the user's and the bots'.
 //  - Init state: gravity off, then Init() (posts OnInit). Ready state: gravity on, then Ready() (the reset,
-//    also on a revive: layer, flags, mass, drag, markers, idle pose).
+//    also on a revive: layer, flags, mass, drag, markers, idle pose). On a revive a bot (an IBot) that is dead
+//    or has won keeps its fate: only the living and the user's gamer are reset.
 //  - OnAttack naming it: its states stop, the look-target marker shows, and Die comes `delayToDeath` seconds
 //    after the last such attack.
 //  - OnSafeZoneEnter naming it: victory, unless it is dead or has already won (a pending death is cancelled;

@@ -1,5 +1,7 @@
 #include "gameplay/actors/WearModel.h"
 
+#include "core/DataManager.h"
+#include "engine/anim/CharacterModels.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Random.h"
 #include "engine/render/Renderer.h"
@@ -40,4 +42,9 @@ void WearModel(Character* gamer, const Prefab* model, bool buffVisuals) {
     // Buffs belong to the user: a bot's listener stays off.
     buffs->SetEnabled(buffVisuals);
     gamer->SetAnimationFloat(AnimationHashConstant::IdleRandHash, Random::Range(0, 8));
+}
+
+const Prefab* CurrentCharacterModel() {
+    auto character = DataManager::CurrentCharacter();
+    return character && character->modelPrefab ? character->modelPrefab : Prefab::Find(CharacterLooks().front().prefab);
 }

@@ -9,3 +9,6 @@ struct Prefab;
 class Character;
 
 void WearModel(Character* gamer, const engine::Prefab* model, bool buffVisuals);
+
+// The model of the user's selected character; the first character look when none is selected or it has none.
+const engine::Prefab* CurrentCharacterModel();

@@ -4,7 +4,6 @@
 
 #include "core/DataManager.h"
 #include "core/GameStateManager.h"
-#include "engine/anim/CharacterModels.h"
 #include "engine/physics/Collider.h"
 #include "foundation/EventDispatcher.h"
 #include "gameplay/actors/WearModel.h"
@@ -41,9 +40,7 @@ void PlayerArena::OnGameStateChanged(GameState current, GameState last, const st
     BaseGamer::OnGameStateChanged(current, last, data);
     switch (current) {
         case GameState::Init: {
-            auto character = DataManager::CurrentCharacter();
-            const Prefab* model = character && character->modelPrefab ? character->modelPrefab
-                                                                      : Prefab::Find(CharacterLooks().front().prefab);
+            const Prefab* model = CurrentCharacterModel();
             if (!characterGo) WearModel(this, model, true);
             if (weapon) {
                 weapon->RemoveWeapon();

@@ -2,7 +2,6 @@
 
 #include "core/DataManager.h"
 #include "core/GameStateManager.h"
-#include "engine/anim/CharacterModels.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -11,6 +10,7 @@
 #include "foundation/EventDispatcher.h"
 #include "foundation/Messages.h"
 #include "gameplay/actors/WearModel.h"
+#include "gameplay/buffs/UserBuffs.h"
 #include "gameplay/input/InputManager.h"
 #include "gameplay/round/RoundOutcome.h"
 #include "gameplay/states/VictoryFiniteState.h"
@@ -53,9 +53,7 @@ void PlayerRedGreen::OnDisable() {
 
 void PlayerRedGreen::Init() {
     BaseGamer::Init();
-    auto character = DataManager::CurrentCharacter();
-    const Prefab* model = character && character->modelPrefab ? character->modelPrefab
-                                                              : Prefab::Find(CharacterLooks().front().prefab);
+    const Prefab* model = CurrentCharacterModel();
     WearModel(this, model, true);
     motionState = std::make_unique<MotionFiniteState>(this, fsm.get(), speed);
     fallState = std::make_unique<FallFiniteState>(this, fsm.get(), 2.0f);
@@ -77,11 +75,7 @@ void PlayerRedGreen::Update() {
     const float stick = InputManager::Speed();
     const bool moving = stick > 0.2f;
     if (CurrentState() == motionState.get() && motionState && rigid) {
-        float factor = 1.0f;
-        if (isSpeedUp) {
-            GameConfig* config = DataManager::GameConfig();
-            factor = config ? config->buffSpeedExtra : GameConfig{}.buffSpeedExtra;
-        }
+        const float factor = UserBuffs::SpeedFactor(isSpeedUp);
         // A finger resting inside the stick's dead zone keeps its last direction: the runner stands then.
         const Vector3 run = moving ? InputManager::Director().normalized() * (speed * stick * factor) : Vector3::zero();
         rigid->SetVelocity(run + Vector3::up() * rigid->velocity().y);
@@ -117,30 +111,9 @@ void PlayerRedGreen::OnTimeoutHandle(const std::any&) {
     EventDispatcherExtension::PostEvent(EventID::OnDeadZone, gameObject);
 }
 
-void PlayerRedGreen::OnBuffActiveHandle(const std::any& obj) {
-    if (auto msg = std::any_cast<std::shared_ptr<MessageBuff>>(obj)) SetBuff(msg->eventID, true);
-}
+void PlayerRedGreen::OnBuffActiveHandle(const std::any& obj) { UserBuffs::Apply(*this, obj, true); }
 
-void PlayerRedGreen::OnBuffDeActiveHandle(const std::any& obj) {
-    if (auto msg = std::any_cast<std::shared_ptr<MessageBuff>>(obj)) SetBuff(msg->eventID, false);
-}
-
-void PlayerRedGreen::SetBuff(EventID id, bool on) {
-    switch (id) {
-        case EventID::OnUIShieldBuff:
-            isShieldUp = on;
-            break;
-        case EventID::OnUIInviBuff:
-            isInvicible = on;
-            break;
-        case EventID::OnUISpeedBuff:
-            isSpeedUp = on;
-            if (anim) anim->speed = on ? 1.5f : 1.0f;
-            break;
-        default:
-            break;
-    }
-}
+void PlayerRedGreen::OnBuffDeActiveHandle(const std::any& obj) { UserBuffs::Apply(*this, obj, false); }
 
 void PlayerRedGreen::OnAttackHandle(const std::any& obj) {
     auto msg = std::any_cast<std::shared_ptr<MessageAttack>>(obj);

@@ -51,7 +51,6 @@ private:
     void OnTimeoutHandle(const std::any& obj);
     void OnBuffActiveHandle(const std::any& obj);
     void OnBuffDeActiveHandle(const std::any& obj);
-    void SetBuff(EventID id, bool on);
     void OnCharacterChanged(std::shared_ptr<CharacterData> current, std::vector<std::shared_ptr<CharacterData>>);
     void Fell();
     bool subscribed_ = false;

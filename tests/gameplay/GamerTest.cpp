@@ -4,6 +4,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "foundation/EventDispatcher.h"
 #include "gameplay/actors/BaseGamer.h"
+#include "gameplay/actors/IBot.h"
 #include "gameplay/round/TriggerZone.h"
 #include "tests/gameplay/GameplayFixture.h"
 
@@ -11,6 +12,13 @@ using namespace engine;
 using testing_support::BusWatcher;
 
 namespace {
+
+// The least bot: a gamer the round manager could equip.
+class TestBot : public BaseGamer, public IBot {
+public:
+    void InitModel(const engine::Prefab*, std::shared_ptr<engine::Material>) override {}
+    void SetTeam(int team) override { teamIndex = team; }
+};
 
 class Gamers : public gameplay_test::GameplayTest {
 protected:
@@ -191,6 +199,45 @@ TEST_F(Gamers, AReviveRestoresLayerMassAndTheTemplatesDrag) {
     body->SetVelocity(Vector3(2, 0, 0));
     Frames(10);
     EXPECT_GT(gamer->transform->position().x, 0.2f);
+}
+
+TEST_F(Gamers, AReviveResetsTheUserAndTheLivingBotsButLeavesDeadAndWinningBotsAsTheyAre) {
+    auto bot = [](const char* name) {
+        GameObject* go = GameObject::Create(name);
+        ConstructionScope scope(go);
+        Rigidbody* b = go->AddComponent<Rigidbody>();
+        go->AddComponent<CapsuleCollider>();
+        TestBot* g = go->AddComponent<TestBot>();
+        g->rigid = b;
+        return g;
+    };
+    TestBot* dead = bot("Dead");
+    TestBot* winner = bot("Winner");
+    TestBot* alive = bot("Alive");
+    Frames(1);
+    GameStateManager::Init();
+    GameStateManager::Ready(false);
+    GameStateManager::Play(false);
+    gamer->Die(nullptr);
+    dead->Die(nullptr);
+    EventDispatcherExtension::PostEvent(EventID::OnSafeZoneEnter, winner->gameObject);
+    alive->isMoving = true;
+    ASSERT_TRUE(dead->isDead && winner->isVictory);
+
+    GameStateManager::RebornContinue();
+    GameStateManager::Ready(true);
+    EXPECT_FALSE(gamer->isDead) << "the user's gamer is revived";
+    EXPECT_TRUE(dead->isDead) << "a dead bot stays dead";
+    EXPECT_EQ(dead->gameObject->layer, LayerMask::NameToLayer("DeadBody"));
+    EXPECT_FLOAT_EQ(dead->rigid->drag, 1000.0f);
+    EXPECT_TRUE(winner->isVictory) << "a bot that has won keeps its win";
+    EXPECT_FALSE(alive->isMoving) << "a living bot gets the reset";
+
+    // A fresh round resets every bot.
+    GameStateManager::Init();
+    GameStateManager::Ready(false);
+    EXPECT_FALSE(dead->isDead);
+    EXPECT_FALSE(winner->isVictory);
 }
 
 TEST_F(Gamers, ADelayedCallOfZeroRunsNoEarlierThanTheSecondFrame) {

@@ -105,7 +105,7 @@ TEST_F(RoundDisplays, SetTotalPlayerWritesToTheRoundsDisplayWhateverItsKindAndNe
     UICountDownBase::SetTotalPlayer(3);  // no display: nothing
 }
 
-TEST_F(RoundDisplays, LoweringDisplaysCountEachVictimOnceAndTheOthersNever) {
+TEST_F(RoundDisplays, LoweringDisplaysCountEachVictimOncePerLifeAndTheOthersNever) {
     struct Case {
         RoundHudKind kind;
         bool lowers;
@@ -128,6 +128,15 @@ TEST_F(RoundDisplays, LoweringDisplaysCountEachVictimOnceAndTheOthersNever) {
         if (c.lowers) {
             EXPECT_EQ(d->txtPlayer->text(), Left(2));
         }
+        // A revive counts the revived gamer in again (an uncounted one changes nothing); its next death lowers.
+        EventDispatcherExtension::PostEvent(EventID::OnReborn, a);
+        EventDispatcherExtension::PostEvent(EventID::OnReborn, GameObject::Create("NeverDied"));
+        EXPECT_EQ(GamerManager::TotalPlayer, c.lowers ? 3 : 4) << (int)c.kind;
+        if (c.lowers) {
+            EXPECT_EQ(d->txtPlayer->text(), Left(3));
+        }
+        Death(a);
+        EXPECT_EQ(GamerManager::TotalPlayer, c.lowers ? 2 : 4) << (int)c.kind;
         // A new round counts the same gamers afresh.
         GameStateManager::Idle();
         GamerManager::TotalPlayer = 4;

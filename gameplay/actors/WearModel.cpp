@@ -39,6 +39,8 @@ void WearModel(Character* gamer, const Prefab* model, bool buffVisuals) {
     if (buffs->skinnedMesh && !buffs->defaultMaterial) buffs->defaultMaterial = buffs->skinnedMesh->sharedMaterial;
     buffs->invicibleMaterial = Material::Create(Color(0.6f, 0.8f, 1, 0.3f), ShadingModel::Unlit);
     buffs->invicibleMaterial->blendMode = BlendMode::Transparent;
+    // A marked target glows red through a rifle's scope.
+    buffs->targetMaterial = Material::Create(Color(1, 0.12f, 0.1f), ShadingModel::Unlit);
     // Buffs belong to the user: a bot's listener stays off.
     buffs->SetEnabled(buffVisuals);
     gamer->SetAnimationFloat(AnimationHashConstant::IdleRandHash, Random::Range(0, 8));

@@ -70,7 +70,8 @@ void BuffListener::SetInvicible(bool active) {
 }
 
 void BuffListener::SetTarget(bool active) {
-    if (skinnedMesh) skinnedMesh->SetMaterial(active ? targetMaterial : defaultMaterial);
+    // Without a target look the body keeps its own rather than losing its material.
+    if (skinnedMesh && (!active || targetMaterial)) skinnedMesh->SetMaterial(active ? targetMaterial : defaultMaterial);
 }
 
 void BuffListener::SetDefaultMaterial(MaterialPtr material) {

@@ -282,7 +282,7 @@ FxManager* GameplayContent::BuildFxManager(Transform* parent) {
     return fx;
 }
 
-InputManager* GameplayContent::BuildInputManager(Transform* parent) {
+InputManager* GameplayContent::BuildInputManager(Transform* parent, bool stick) {
     GameObject* go = GameObject::Create("InputManager", parent);
     GameObject* canvasGo = CreateUIObject("JoystickCanvas", go->transform);
     canvasGo->AddComponent<Canvas>()->SetSortingOrder(10);  // over the round, under every screen
@@ -295,7 +295,7 @@ InputManager* GameplayContent::BuildInputManager(Transform* parent) {
         rt->SetAnchoredPosition({0, 380});
         Image* image = rt->gameObject->AddComponent<Image>();
         image->SetSprite(std::move(sprite));
-        image->SetColor(color);
+        image->SetColor(stick ? color : Color(color.r, color.g, color.b, 0));  // its shown look
         image->raycastTarget = false;  // a finger on the stick is a finger on the game, not on the UI
         return image;
     };

@@ -28,7 +28,8 @@ struct GameplayContent {
     static FxManager* BuildFxManager(engine::Transform* parent = nullptr);
     static std::string WeaponPrefabName(WeaponId id);
     // The touch input and its floating stick: a ring base and a knob on a canvas of their own, under the screens.
-    static InputManager* BuildInputManager(engine::Transform* parent = nullptr);
+    // Without `stick` both stay transparent: the fingers still drive it, nothing is drawn.
+    static InputManager* BuildInputManager(engine::Transform* parent = nullptr, bool stick = true);
     // A gamer's body on `go`: layer "Player", a 3 kg upright rigid body and a 1.8 m capsule of `radius`.
     static engine::Rigidbody* AddGamerBody(engine::GameObject* go, float radius);
     // An armed guard from a guard model ("Guard_Circle", ...) at `position`, turned `yaw` degrees, with its

@@ -74,7 +74,11 @@ void BuildCamera(RoundSceneKit& kit) {
     camera->clearFlags = CameraClearFlags::SolidColor;
     camera->backgroundColor = def.background;
     kit.camera = camera;
-    if (def.followUser && kit.user) {
+    if (kit.cameraMount) {
+        go->transform->SetParent(kit.cameraMount, false);
+        go->transform->SetLocalPosition(Vector3::zero());
+        go->transform->SetLocalRotation(Quaternion::identity());
+    } else if (def.followUser && kit.user) {
         kit.follow = go->AddComponent<FollowCamera>();
         kit.follow->target = kit.user;
         kit.follow->Snap();
@@ -117,7 +121,7 @@ RoundSceneKit BuildRoundScene(const RoundSceneDef& def, const RoundContent& cont
         kit.clock = go->AddComponent<TimeCoundownBase>();
         kit.clock->totalTime = def.clockSeconds;
     }
-    if (def.input) kit.input = GameplayContent::BuildInputManager();
+    if (def.input) kit.input = GameplayContent::BuildInputManager(nullptr, def.stick);
     if (!def.crowd.botPrefab.empty()) kit.gamers = BuildCrowd(def.crowd, kit.templates->transform);
     BuildCamera(kit);
 

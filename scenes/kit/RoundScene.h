@@ -12,8 +12,8 @@
 // attack-clip reports of the figures (ReportAttackClips);
 // "World" with the sun and the dead plane; then the round's own content (the callback); then the effects manager,
 // the buff manager (def.buffs), the round clock (def.clockSeconds), the touch input, the crowd (GamerManager from
-// def.crowd), the main camera (fixed, or following the user's gamer) and the heads-up display, whose buff buttons are
-// def.buffs in their order.
+// def.crowd), the main camera (fixed, following the user's gamer, or inside the content's kit.cameraMount) and the
+// heads-up display, whose buff buttons are def.buffs in their order.
 #include <functional>
 #include <string>
 #include <vector>
@@ -72,6 +72,7 @@ struct RoundSceneDef {
     std::vector<BuffItem> buffs;             // the buff manager's list; the HUD's buttons follow it
     float clockSeconds = 0;                  // a round clock (TimeCoundownBase) of this length; 0: none
     bool input = true;                       // the touch input and its stick
+    bool stick = true;                       // the stick is drawn (false: bare fingers, a drag to look)
     RoundCrowdDef crowd;
     RoundCameraDef camera;
     RoundSunDef sun;
@@ -99,6 +100,9 @@ struct RoundSceneKit {
     RoundHud hud;
     // Set by the round's content: the user's gamer, which a following camera follows.
     engine::Transform* user = nullptr;
+    // Set by the round's content: a rig the main camera is built into (at its origin, turned with it), which
+    // then aims the camera itself; none: def.camera places it.
+    engine::Transform* cameraMount = nullptr;
 };
 
 // Builds the round scene around `content`, which adds the field, the referee and the user's gamer.

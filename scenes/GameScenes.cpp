@@ -21,6 +21,7 @@
 #include "scenes/content/Notifications.h"
 #include "scenes/meta/LobbyScene.h"
 #include "scenes/rounds/RedLightScene.h"
+#include "scenes/rounds/SniperScene.h"
 #include "scenes/rounds/TestArena.h"
 #include "scenes/screens/DebugPanel.h"
 #include "scenes/screens/MenuScreen.h"
@@ -119,6 +120,7 @@ void RegisterGameScenes() {
     using Register = void (*)(int buildIndex);
     const Register rounds[] = {
         RedLightScene::Register,
+        SniperScene::Register,
         TestArena::Register,
     };
     int index = 4;

@@ -114,6 +114,12 @@ void GamerRedGreen::CreateSchedule() {
         schedules.push_back(std::make_unique<MotionAIFiniteState>(this, fsm.get(), G - r + g, speed));
         schedules.push_back(std::make_unique<TimerFiniteState>(this, fsm.get(), R - g));
     }
+    LinkSchedule();
+    if (p >= rateForRunAway && !schedules.empty())
+        schedules.back()->OnDone = [this] { fsm->ChangeState(victoryState.get()); };
+}
+
+void GamerRedGreen::LinkSchedule() {
     for (size_t k = 0; k + 1 < schedules.size(); ++k) {
         FiniteState* curr = schedules[k].get();
         FiniteState* next = schedules[k + 1].get();
@@ -121,6 +127,8 @@ void GamerRedGreen::CreateSchedule() {
             if (dynamic_cast<MotionAIFiniteState*>(curr)) {
                 isMoving = false;
                 SetAnimationFloat(AnimationHashConstant::IdleTypeHash, Random::Range(1, 19));
+            } else if (dynamic_cast<MotionTargetFiniteState*>(curr)) {
+                isMoving = false;  // home from a run back: it stands through the next ready pause
             }
             if (dynamic_cast<MotionAIFiniteState*>(next)) {
                 isMoving = true;
@@ -134,8 +142,6 @@ void GamerRedGreen::CreateSchedule() {
             }
         };
     }
-    if (p >= rateForRunAway && !schedules.empty())
-        schedules.back()->OnDone = [this] { fsm->ChangeState(victoryState.get()); };
 }
 
 void GamerRedGreen::Die(std::shared_ptr<MessageAttack> msg) {

@@ -42,13 +42,19 @@ public:
     void OnSafeZoneEnterHandle(const std::any& obj) override;
     void Die(std::shared_ptr<MessageAttack> msg) override;
     void Ready() override;
-    void CreateSchedule();
+    // The bot's own timetable from the doll's, built at every fresh Ready.
+    virtual void CreateSchedule();
     void SetLaze();
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+
+protected:
+    // Chains every state of `schedules` to the next: a finished walk stops the bot on a random idle pose, a walk
+    // starts moving and hides the warning, a run back heads for a random point of the start zone.
+    void LinkSchedule();
 
 private:
     void OnDeadZoneEnterHandle(const std::any& obj);

@@ -19,7 +19,7 @@ const GameEntry kGames[] = {
     {"5_Battle_TugOfWar", "Tug of War", "Pull with your team and drag the others over the edge."},
     {"6_Battle_Marbles", "Marbles", "Aim, shoot, and get your marble into the hole."},
     {"7_Battle_GlassBridge", "Glass Bridge", "Choose the safe pane, jump, and reach the other side."},
-    {"8_Battle_Sniper", "Sniper", "Watch the field and shoot whoever moves on red."},
+    {"8_Battle_Sniper", "Sniper", "Zoom, aim and shoot every gamer the doll marks before green. Nobody else!"},
     {"9_Battle_KillAll", "Kill All", "Last one standing wins. Grab a weapon!"},
     {"10_Battle_KeepAlive", "Keep Alive", "Dodge everything and stay alive until the clock runs out."},
     {"11_Battle_RightChoice", "Right Choice", "Pick the right tile before time runs out."},

@@ -26,7 +26,9 @@ constexpr float kHalfWidth = 10.0f;  // the field runs from x -10 to 10
 constexpr float kBackZ = -52.0f;     // the open back edge behind the start zone
 constexpr float kEndZ = 24.0f;       // the wall behind the doll
 
-void BuildField(Transform* root) {
+}  // namespace
+
+void RedLightScene::BuildField(Transform* root) {
     const float length = kEndZ - kBackZ;
     shapes::Shape(PrimitiveType::Cube, "Ground", root, Vector3(0, -0.5f, (kEndZ + kBackZ) * 0.5f),
                   Vector3(kHalfWidth * 2, 1, length), Color(0.87f, 0.76f, 0.55f), shapes::Ground);
@@ -71,7 +73,7 @@ void BuildField(Transform* root) {
         ->gameObject->AddComponent<SafeZone>();
 }
 
-BossController* BuildDoll(Transform* root) {
+BossController* RedLightScene::BuildDoll(Transform* root) {
     GameObject* go = GameObject::Create("Boss", root);
     go->transform->SetPosition(Vector3(0, 0, RedLightScene::DollZ));
     go->transform->SetEulerAngles(Vector3(0, 180, 0));
@@ -110,7 +112,7 @@ BossController* BuildDoll(Transform* root) {
     return boss;
 }
 
-void BuildGuards(Transform* root, BossController* boss) {
+void RedLightScene::BuildGuards(Transform* root, BossController* boss) {
     // Pairs down the sides, watching the field; the doll's own two flank it.
     struct Spot {
         const char* model;
@@ -130,27 +132,39 @@ void BuildGuards(Transform* root, BossController* boss) {
         boss->soliders.emplace_back(GameplayContent::BuildGuard(s.model, s.pos, s.yaw, guards->transform));
 }
 
-GameObject* BuildBot() {
-    GameObject* go = GameObject::Create("GamerRedGreen");
-    go->tag = GameTags::Enemy;
-    Rigidbody* body = GameplayContent::AddGamerBody(go, 0.3f);
-    GameObject* look = shapes::Marker("LookTarget", go->transform, 2.3f, Color(0.95f, 0.15f, 0.2f));
-    GameObject* warn = shapes::Marker("Warning", go->transform, 2.6f, Color(1, 0.8f, 0.1f));
-    GameObject* laser = GameObject::Create("Laser", go->transform);
-    LineRenderer* line = laser->AddComponent<LineRenderer>();
-    line->startWidth = line->endWidth = 0.04f;
-    line->startColor = line->endColor = Color(1, 0.1f, 0.1f);
-    line->SetMaterial(shapes::Paint(Color(1, 0.1f, 0.1f), true));
+RedLightScene::Runner RedLightScene::BuildRunner(const char* name, const char* tag) {
+    Runner r;
+    r.go = GameObject::Create(name);
+    r.go->tag = tag;
+    r.body = GameplayContent::AddGamerBody(r.go, 0.3f);
+    r.lookTarget = shapes::Marker("LookTarget", r.go->transform, 2.3f, Color(0.95f, 0.15f, 0.2f));
+    r.warning = shapes::Marker("Warning", r.go->transform, 2.6f, Color(1, 0.8f, 0.1f));
+    GameObject* laser = GameObject::Create("Laser", r.go->transform);
+    r.laser = laser->AddComponent<LineRenderer>();
+    r.laser->startWidth = r.laser->endWidth = 0.04f;
+    r.laser->startColor = r.laser->endColor = Color(1, 0.1f, 0.1f);
+    r.laser->SetMaterial(shapes::Paint(Color(1, 0.1f, 0.1f), true));
     laser->SetActive(false);
-    GamerRedGreen* bot = go->AddComponent<GamerRedGreen>();
-    bot->rigid = body;
+    return r;
+}
+
+void RedLightScene::WireRunner(GamerRedGreen* bot, const Runner& parts) {
+    bot->rigid = parts.body;
     bot->speed = 2.6f;
+    bot->lookTargetGo = parts.lookTarget;
+    bot->warningGo = parts.warning;
+    bot->lazeRenderer = parts.laser;
+}
+
+namespace {
+
+GameObject* BuildBot() {
+    const RedLightScene::Runner parts = RedLightScene::BuildRunner("GamerRedGreen", GameTags::Enemy);
+    GamerRedGreen* bot = parts.go->AddComponent<GamerRedGreen>();
+    RedLightScene::WireRunner(bot, parts);
     // Most stop in time: about one in ten walks on into a red phase, so the crowd thins over the round.
     bot->greenOffsetMax = 0.45f;
-    bot->lookTargetGo = look;
-    bot->warningGo = warn;
-    bot->lazeRenderer = line;
-    return go;
+    return parts.go;
 }
 
 PlayerRedGreen* BuildPlayer(Transform* root) {
@@ -171,9 +185,9 @@ PlayerRedGreen* BuildPlayer(Transform* root) {
 void BuildContent(RoundSceneKit& kit) {
     RegisterRoundPrefab("Gamer_RedGreen", BuildBot);
     Transform* world = kit.world->transform;
-    BuildField(world);
-    BossController* boss = BuildDoll(world);
-    BuildGuards(world, boss);
+    RedLightScene::BuildField(world);
+    BossController* boss = RedLightScene::BuildDoll(world);
+    RedLightScene::BuildGuards(world, boss);
     kit.user = BuildPlayer(world)->transform;
 }
 

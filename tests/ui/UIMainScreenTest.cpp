@@ -160,7 +160,7 @@ TEST_F(Menu, CardsShowTheirLockedOrUnlockedLook) {
         {2, false, true, 1.0f, "TUG OF WAR", "Play 4 - Win 3"},
         {3, false, false, 1.0f, "MARBLES", "Play 2 - Win 0"},
         {4, true, false, 0.65f, "GLASS BRIDGE", "Complete MARBLES to unlock"},
-        {5, true, false, 0.65f, "SNIPER", "Watch the field and shoot whoever moves on red."},
+        {5, true, false, 0.65f, "SNIPER", "Zoom, aim and shoot every gamer the doll marks before green. Nobody else!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -25,6 +25,7 @@
 #include "scenes/rounds/TestArena.h"
 #include "scenes/screens/DebugPanel.h"
 #include "scenes/screens/MenuScreen.h"
+#include "scenes/screens/MetaPopups.h"
 #include "scenes/screens/ResultScreen.h"
 #include "scenes/screens/SplashScreen.h"
 #include "scenes/screens/UIScreens.h"
@@ -93,9 +94,11 @@ MainScene BuildMainServices() {
     auto* uiManager = ui->AddComponent<UIManager>();
     data->uiManager = uiManager;
     BuildDebugPanel(ui->transform);
-    ads->parentTransform = GetRect(BuildMenuScreen(ui));
+    GameObject* menu = BuildMenuScreen(ui);
+    ads->parentTransform = GetRect(menu);
     BuildUIScreens(ui);
     BuildResultScreen(ui);
+    BuildMetaPopups(ui, menu);
     GameObject* splash = BuildSplashScreen(ui);
     GameObject* upgrade = GameObject::Create("UpgradeScreen", ui->transform);
     upgrade->SetActive(false);

@@ -419,6 +419,31 @@ std::shared_ptr<Sprite> Thumbnail(const std::string& sceneId) {
     return cache[sceneId] = g.Finish("thumb_" + sceneId, 0.07f);
 }
 
+std::shared_ptr<Sprite> Portrait(const CharacterLook& look) {
+    static std::map<std::string, std::shared_ptr<Sprite>> cache;
+    auto it = cache.find(look.prefab);
+    if (it != cache.end()) return it->second;
+    Painter g(256, 256);
+    g.Gradient(look.trim * Color(0.75f, 0.75f, 0.75f, 1), look.trim);
+    const Vector2 c{0.5f, 0.5f};
+    g.Circle(c + Vector2{0, 0.08f}, 0.42f, {1, 1, 1, 0.18f}, 0.08f);
+    // Shoulders in the suit, with the trim down the front and the number patch.
+    g.Ellipse({0.5f, 0.02f}, {0.4f, 0.3f}, look.suit);
+    g.Box({0.5f, 0.12f}, {0.035f, 0.14f}, 0.01f, look.trim);
+    g.Box({0.36f, 0.14f}, {0.07f, 0.045f}, 0.01f, Color::white());
+    g.Box({0.5f, 0.33f}, {0.06f, 0.06f}, 0.02f, look.skin * Color(0.9f, 0.9f, 0.9f, 1));  // neck
+    // Head, hair and a cap for the looks that wear one.
+    const Vector2 head{0.5f, 0.54f};
+    g.Circle(head + Vector2{0, 0.035f}, 0.2f, look.hair);
+    g.Circle(head + Vector2{0, -0.01f}, 0.175f, look.skin);
+    if (look.headWear == HeadWear::Cap || look.headWear == HeadWear::Beanie)
+        g.Box(head + Vector2{0, 0.15f}, {0.2f, 0.06f}, 0.05f, look.hat);
+    g.Circle(head + Vector2{-0.065f, 0}, 0.022f, kDark);
+    g.Circle(head + Vector2{0.065f, 0}, 0.022f, kDark);
+    g.Line(head + Vector2{-0.045f, -0.075f}, head + Vector2{0.045f, -0.075f}, 0.018f, kDark);
+    return cache[look.prefab] = g.Finish("portrait_" + look.prefab, 0.12f);
+}
+
 std::shared_ptr<Sprite> Padlock(int size) {
     Painter g(size, size);
     const Vector2 c{0.5f, 0.5f};

@@ -19,6 +19,17 @@ const Kit& Kit::Get() {
     return kit;
 }
 
+UIAnimation* FadingScreen(GameObject* go, UIAnimation::NavigationType nav) {
+    go->AddComponent<CanvasGroup>();
+    auto* a = go->AddComponent<UIAnimation>();
+    a->navigation = nav;
+    a->animationIn = UIAnimation::Type::FadeIn;
+    a->animationOut = UIAnimation::Type::FadeOut;
+    a->timeAnimationIn = 0.2f;
+    a->timeAnimationOut = 0.175f;
+    return a;
+}
+
 RectTransform* Node(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
     RectTransform* rt = GetRect(CreateUIObject(name, parent));
     rt->SetAnchors(anchor, anchor);

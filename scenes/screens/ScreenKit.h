@@ -9,6 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
+#include "foundation/UIAnimation.h"
 
 namespace screenkit {
 
@@ -40,6 +41,9 @@ void DropShadow(engine::Transform* parent, engine::Vector2 anchor, engine::Vecto
 // A pill button with a darker lip under it; `caption` receives the label.
 engine::Button* PillButton(engine::Transform* parent, const std::string& name, engine::Vector2 anchor,
                            engine::Vector2 pos, engine::Vector2 size, engine::Color c, engine::Text** caption);
+
+// A screen or popup that fades in and out as a whole (a canvas group on `go`), registered as `nav`.
+UIAnimation* FadingScreen(engine::GameObject* go, UIAnimation::NavigationType nav);
 
 // Toast icons: a coloured disc with a white symbol.
 enum class Glyph { Loading, Info, Error, Unlock, Tip, Back, Speed, Eye, Shield, Clock, Target, Throw, Play, Cross };

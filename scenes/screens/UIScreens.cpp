@@ -18,17 +18,6 @@ namespace {
 // Top layer of the whole UI: the toast and the box must cover the menus, the result screen and the loading.
 constexpr int kSortingOrder = 100;
 
-UIAnimation* FadingScreen(GameObject* go, UIAnimation::NavigationType nav) {
-    go->AddComponent<CanvasGroup>();
-    auto* a = go->AddComponent<UIAnimation>();
-    a->navigation = nav;
-    a->animationIn = UIAnimation::Type::FadeIn;
-    a->animationOut = UIAnimation::Type::FadeOut;
-    a->timeAnimationIn = 0.2f;
-    a->timeAnimationOut = 0.175f;
-    return a;
-}
-
 void BuildInGame(Transform* canvas) {
     RectTransform* frame = Stretch("UIInGame", canvas);
     auto* inGame = frame->gameObject->AddComponent<UIInGame>();

@@ -5,12 +5,15 @@
 #include "core/GameStateManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Preferences.h"
 #include "scenes/content/Content.h"
 #include "sdk/Services.h"
 #include "services/IronHelper.h"
 #include "services/MaxHelper.h"
 #include "support/game/GameFixture.h"
+#include "ui/PopupDailyLogin.h"
 #include "ui/PopupMes.h"
+#include "ui/PopupReward.h"
 #include "ui/UILoadGame.h"
 #include "ui/UIMainScreen.h"
 #include "ui/UIPlayMode.h"
@@ -107,3 +110,37 @@ TEST_F(MenuFlow, TheThanksForAVideoShowsOverTheLoadingScreen) {
 }
 
 }  // namespace
+
+// The daily reward from the menu's gift button: claimed, closed, and the player is back on a menu that plays.
+TEST_F(MenuFlow, TheDailyRewardOpensFromTheMenuAndClosesBackOntoIt) {
+    Preferences::DeleteKey("lastClaimTime");
+    sdk::ServiceSettings settings;
+    settings.latencyJitter = 0;
+    for (sdk::AdNetworkSettings* n : {&settings.networkA, &settings.networkB}) {
+        n->rewarded.duration = 2;  // short videos keep the run short
+        n->rewarded.rewardTime = 1.5;
+    }
+    sdk::Services::Start();
+    sdk::Services::SaveSettings(settings);
+    UIMainScreen* menu = ToTheMenu();
+    ASSERT_NE(menu, nullptr);
+    PopupDailyLogin* daily = PopupDailyLogin::instance();
+    ASSERT_NE(daily, nullptr);
+    // The first menu of the run with a reward waiting opens the popup by itself.
+    ASSERT_TRUE(RunUntil([&] { return daily->anim->Status() == UIAnimStatus::IsShow; }, 3));
+    EXPECT_EQ(GameStateManager::CurrentState(), GameState::None);
+    ASSERT_TRUE(RunUntil([] { return SceneManager::GetSceneByName("2_Idle").isLoaded(); }, 5)) << "behind it";
+    const Scene lobby = SceneManager::GetSceneByName("2_Idle");
+    RunUntil([] { return IronHelper::RewardIsReady && MaxHelper::RewardIsReady; }, 6);  // the first loads answer
+    const int coins = DataManager::UserData()->coin;
+    daily->claimX2Button->onClick.Invoke();  // a video
+    ASSERT_TRUE(RunUntil([] { return PopupReward::Status() == UIAnimStatus::IsShow; }, 15)) << "the video paid";
+    EXPECT_EQ(DataManager::UserData()->coin, coins + 400);
+    PopupReward::instance()->noThanksButton->onClick.Invoke();
+    ASSERT_TRUE(RunUntil([] { return GameStateManager::CurrentState() == GameState::Idle; }, 3));
+    Frames(30);
+    EXPECT_EQ(UIMainScreen::Status(), UIAnimStatus::IsShow) << "still on the menu";
+    EXPECT_TRUE(SceneManager::GetSceneByName("2_Idle") == lobby) << "the lobby was not loaded again";
+    menu->playModeList[0]->playButton->Press();
+    EXPECT_EQ(GameStateManager::CurrentState(), GameState::LoadGame) << "the menu plays";
+}

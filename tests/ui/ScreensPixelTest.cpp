@@ -11,21 +11,25 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/Preferences.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/Texture.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "scenes/screens/MenuScreen.h"
+#include "scenes/screens/MetaPopups.h"
 #include "scenes/screens/ResultScreen.h"
 #include "scenes/screens/UIScreens.h"
 #include "support/EngineFixture.h"
 #include "support/Offscreen.h"
 #include "tests/ui/MenuData.h"
+#include "ui/PopupDailyLogin.h"
 #include "ui/PopupMes.h"
 #include "ui/UIGameOver.h"
 #include "ui/UILoadGame.h"
 #include "ui/UIMainScreen.h"
 #include "ui/UIManager.h"
+#include "ui/UIReward.h"
 #include "ui/UIToast.h"
 
 using namespace engine;
@@ -195,6 +199,53 @@ TEST(ScreensPixel, MenuCardsAreDrawn) {
         titleWhite += c.r + c.g + c.b > 2.7f;
     }
     EXPECT_GT(titleWhite, 10) << "MINI GAMES is written";
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+    DataManager::ResetStaticsForTests();
+    Content::Reset();
+    Engine::Shutdown();
+    Platform::Shutdown();
+    std::filesystem::remove_all(dir);
+}
+
+// The daily reward over the menu (day one waiting) and the star reward with three stars in.
+TEST(ScreensPixel, DailyRewardAndStarRewardAreDrawn) {
+    if (!StartOffscreen(270, 480)) GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
+    std::string dir = ::testing::TempDir() + "elimination-meta-pixels";
+    std::filesystem::create_directories(dir);
+    Platform::Init(dir);
+    Preferences::DeleteAll();
+    GameObject* ui = GameObject::Create("UIRoot");
+    ui->AddComponent<UIManager>();
+    testing_support::LoadShippedData();
+    testing_support::LogCapture log;
+    GameObject* menu = BuildMenuScreen(ui);
+    BuildUIScreens(ui);
+    BuildMetaPopups(ui, menu);
+    Engine::Frame();
+    UIMainScreen::Show();
+    for (int i = 0; i < 40; ++i) Engine::Frame();
+    PopupDailyLogin::instance()->Show();
+    for (int i = 0; i < 120; ++i) Engine::Frame();
+    auto daily = CaptureFrame("meta_daily.png");
+    ASSERT_TRUE(daily);
+    // The pink header, the gold coin of day one and the green doubled claim.
+    Color header = Px(daily, 540, 1560), coin = Px(daily, 240, 1280), x2 = Px(daily, 700, 500);
+    EXPECT_GT(header.r, header.g + 0.4f) << "the pink header: " << header.ToString();
+    EXPECT_GT(coin.r, coin.b + 0.4f) << "day one's gold coin: " << coin.ToString();
+    EXPECT_GT(x2.g, x2.r + 0.3f) << "the green doubled claim: " << x2.ToString();
+
+    PopupDailyLogin::instance()->Hide();
+    for (int i = 0; i < 30; ++i) Engine::Frame();
+    UIReward* stars = GameObject::FindObjectOfType<UIReward>(true);
+    ASSERT_NE(stars, nullptr);
+    stars->Show(3, [] {});
+    for (int i = 0; i < 150; ++i) Engine::Frame();
+    auto shot = CaptureFrame("meta_stars.png");
+    ASSERT_TRUE(shot);
+    Color band = Px(shot, 540, 1480), fill = Px(shot, 250, 810), star = Px(shot, 540, 1300);
+    EXPECT_GT(band.b, band.r + 0.3f) << "the blue header: " << band.ToString();
+    EXPECT_GT(fill.r, fill.b + 0.4f) << "the gold bar filled a little: " << fill.ToString();
+    EXPECT_GT(star.r, star.b + 0.4f) << "the middle star: " << star.ToString();
     EXPECT_TRUE(log.lines.empty()) << log.lines.front();
     DataManager::ResetStaticsForTests();
     Content::Reset();

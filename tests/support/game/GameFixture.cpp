@@ -11,6 +11,7 @@
 #include "core/GameStatisticsManager.h"
 #include "core/GameUIManager.h"
 #include "engine/EngineModules.h"
+#include "engine/platform/DateTime.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Preferences.h"
 #include "scenes/GameScenes.h"
@@ -21,6 +22,8 @@
 #include "services/AdsOpenManager.h"
 #include "services/FirebaseHelper.h"
 #include "services/NotifiManager.h"
+#include "ui/PopupDailyLogin.h"
+#include "ui/PopupRate.h"
 
 namespace testing_support {
 
@@ -29,10 +32,14 @@ void GameTest::SetUp() {
     dataDir = keptDataDir.empty() ? mkdtemp(tmpl) : keptDataDir;
     engine::Platform::Init(dataDir);
     engine::Preferences::DeleteAll();
+    // Today's daily reward is taken, so the menu opens no popup by itself in tests about something else.
+    engine::Preferences::SetString("lastClaimTime", engine::DateTime::Now().ToString("s"));
     EngineTest::SetUp();
     DataManager::ResetStaticsForTests();
     GameStatisticsManager::ResetStaticsForTests();
     DebugMode::ResetStaticsForTests();
+    PopupDailyLogin::ResetStaticsForTests();
+    PopupRate::ResetStaticsForTests();
     FirebaseHelper::ResetForTests();
     // The last full-screen ad's time decides the app-open ad at launch: every case starts from a fresh launch.
     AdsManager::ResetStaticsForTests();

@@ -23,13 +23,17 @@ void RoundTest::SetUp() {
     if (!SceneManager::HasScene(kMain)) SceneManager::RegisterScene(kMain, -1, [](Scene) { BuildMainServices(); });
 }
 
-void RoundTest::LoadRound(const std::string& sceneId, Quality quality, const std::function<void()>& beforeInit,
-                          bool cameras) {
-    Preferences::SetInt(QualityManager::kPrefKey, (int)quality);
+void RoundTest::LoadMain() {
     SceneManager::LoadScene(kMain, LoadSceneMode::Single);
     // No launch here: the app-open ad that greets a launch must not freeze the round's first seconds.
     AdsOpenManager::Cancel();
     ASSERT_TRUE(RunUntil([] { return DataManager::UserData() != nullptr; }, 5)) << "the save never loaded";
+}
+
+void RoundTest::LoadRound(const std::string& sceneId, Quality quality, const std::function<void()>& beforeInit,
+                          bool cameras) {
+    Preferences::SetInt(QualityManager::kPrefKey, (int)quality);
+    LoadMain();
     std::shared_ptr<SceneData> scene;
     if (ScenesAsset* scenes = DataManager::ScenesAsset())
         for (const auto& s : scenes->list)

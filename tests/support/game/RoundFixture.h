@@ -19,6 +19,8 @@ namespace testing_support {
 class RoundTest : public GameTest {
 protected:
     void SetUp() override;
+    // Loads the main scene's managers, services and screens alone (no round), until the save has loaded.
+    void LoadMain();
     // Loads the round `sceneId` at `quality` (Low: 11 bots) and runs until its Init. `beforeInit` runs once the
     // scene is built and before Init, to tune it (a shorter clock, fewer hunters). The round's cameras are switched
     // off unless `cameras`: headless, nothing is looked at, so no figure is skinned.

@@ -230,7 +230,8 @@ void GameUIManager::LoadFailed() {
 
 Routine GameUIManager::LoadLobby() {
     // Back to the menu from a popup over it: the lobby is already the second scene, so it stays as it is.
-    if (!SceneHelper::Loading() && SceneManager::sceneCount() >= 2 && SceneManager::GetSceneAt(1).name() == "2_Idle" &&
+    const bool lobbyOnly = !SceneHelper::Loading() || SceneHelper::LoadingScene() == "2_Idle";
+    if (lobbyOnly && SceneManager::sceneCount() >= 2 && SceneManager::GetSceneAt(1).name() == "2_Idle" &&
         SceneManager::GetSceneAt(1).isLoaded())
         co_return;
     bool ok = false;

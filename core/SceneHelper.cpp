@@ -68,8 +68,12 @@ Routine SceneHelper::LoadScene(std::string sceneName, std::function<void(bool)> 
     // One load at a time, so a load given up by its caller never runs behind the next one.
     while (loading_) co_await nullptr;
     loading_ = true;
+    loadingScene_ = sceneName;
     struct Release {
-        ~Release() { SceneHelper::loading_ = false; }
+        ~Release() {
+            SceneHelper::loading_ = false;
+            SceneHelper::loadingScene_.clear();
+        }
     } release;
 
     co_await WaitForSeconds(0.25f);

@@ -21,6 +21,7 @@ public:
     static engine::Routine DoLoadScene(std::string sceneName, std::function<void(bool)> callback = {});
     engine::Routine LoadScene(std::string sceneName, std::function<void(bool)> callback);
     static bool Loading() { return loading_; }
+    static const std::string& LoadingScene() { return loadingScene_; }  // the scene of the load running, or ""
 
 protected:
     void Awake() override;
@@ -32,6 +33,7 @@ private:
     engine::Routine MarkLoadedNextFrame();
     static inline engine::Ref<SceneHelper> instance_;
     static inline bool loading_ = false;
+    static inline std::string loadingScene_;
 };
 
 class LoadGameContent : public engine::Behaviour {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -394,7 +395,8 @@ private:
     static bool ReadServer(std::map<std::string, std::string>& out) {
         const std::string path = runtime::DataPath("remote_config.json");
         std::string text, why;
-        if (path.empty() || !engine::AtomicFile::Exists(path)) return true;  // an empty server
+        std::error_code ec;
+        if (path.empty() || !std::filesystem::exists(path, ec)) return true;  // an empty server
         if (!engine::AtomicFile::Read(path, text, &why, 1u << 20)) {
             engine::Log::Error("remote_config.json could not be read (" + why + "); the fetch fails", "[Services]");
             return false;

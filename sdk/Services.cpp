@@ -283,7 +283,7 @@ void AppendFile(const std::string& path, const std::string& text) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            drop(engine::atomicfile_detail::ErrnoText("write", errno));
+            drop(n < 0 ? engine::atomicfile_detail::ErrnoText("write", errno) : "write: nothing written");
             break;
         }
         done += (size_t)n;

@@ -74,6 +74,9 @@ remote="$work/remote"
 mkdir -p "$remote"
 head -c $((2 << 20)) /dev/zero | tr '\0' ' ' >"$remote/remote_config.json"
 expect 0 "remote_config.json could not be read (file too large)" -- --data-dir "$remote" --seconds 5
+rm "$remote/remote_config.json"
+mkdir "$remote/remote_config.json"
+expect 0 "remote_config.json could not be read (not a regular file)" -- --data-dir "$remote" --seconds 5
 
 echo "command line: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

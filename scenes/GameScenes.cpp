@@ -23,6 +23,7 @@
 #include "scenes/rounds/RedLightScene.h"
 #include "scenes/rounds/SniperScene.h"
 #include "scenes/rounds/TestArena.h"
+#include "scenes/screens/CoinCounter.h"
 #include "scenes/screens/DebugPanel.h"
 #include "scenes/screens/MenuScreen.h"
 #include "scenes/screens/MetaPopups.h"
@@ -100,6 +101,7 @@ MainScene BuildMainServices() {
     BuildResultScreen(ui);
     BuildMetaPopups(ui, menu);
     GameObject* splash = BuildSplashScreen(ui);
+    BuildCoinCounter(ui, splash);
     GameObject* upgrade = GameObject::Create("UpgradeScreen", ui->transform);
     upgrade->SetActive(false);
 

@@ -301,6 +301,10 @@ void ParticleSystem::SetParticles(const std::vector<Particle>& in, int count) {
 
 void ParticleSystem::PrepareDraw(const Camera& cam) {
     Mesh& m = *mesh_;
+    if (!drawnByCameras) {
+        if (m.triangleCount() > 0) m.Clear();
+        return;
+    }
     auto& v = m.EditVertices();
     auto& uv = m.EditUVs();
     auto& col = m.EditColors();

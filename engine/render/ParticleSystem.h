@@ -112,6 +112,9 @@ public:
     ShapeModule shape;
     FadeModule fade;
     uint32_t randomSeed = 0;  // 0: a fresh seed per system
+    // False while a UI graphic draws the particles instead (UIParticleRenderer): the cameras skip the system,
+    // which still simulates.
+    bool drawnByCameras = true;
 
     // ---- control ----
     void Play();

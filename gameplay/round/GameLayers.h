@@ -2,7 +2,9 @@
 // The physics layers and object tags with fixed meanings in every round. NameGameLayers() names the layers once
 // per run (idempotent) and keeps the candy's layer to itself; scenes and tests call it before they build gamers.
 //   Layers: "Player" (living gamers), "DeadBody" (dead gamers), "Envi" (walkable ground), "Candy" (the dalgona
-//           candy and its needle, which collide with nothing else)
+//           candy and its needle, which collide with nothing else), "Money" (money bills: they meet the ground
+//           only, so a pile of them touches neither itself nor the gamers), "PlayerTouch" (triggers that only
+//           living gamers reach, such as a bill's reach)
 //   Tags:   "Player" (the user's gamer, and the dalgona needle), "Enemy" (bots), "Envi" (ground and walls),
 //           "DeadPlane" (the kill floor under a field), "Bullet", "Sniper", "InPiece" (the inner shape of a dalgona
 //           candy), and the engine's "MainCamera"
@@ -13,18 +15,27 @@ struct GameLayers {
     static constexpr int DeadBody = 9;
     static constexpr int Envi = 10;
     static constexpr int Candy = 11;
+    static constexpr int Money = 12;
+    static constexpr int PlayerTouch = 13;
     static constexpr const char* PlayerName = "Player";
     static constexpr const char* DeadBodyName = "DeadBody";
     static constexpr const char* EnviName = "Envi";
     static constexpr const char* CandyName = "Candy";
+    static constexpr const char* MoneyName = "Money";
+    static constexpr const char* PlayerTouchName = "PlayerTouch";
 
     static void NameGameLayers() {
         engine::LayerMask::SetLayerName(Player, PlayerName);
         engine::LayerMask::SetLayerName(DeadBody, DeadBodyName);
         engine::LayerMask::SetLayerName(Envi, EnviName);
         engine::LayerMask::SetLayerName(Candy, CandyName);
-        for (int layer = 0; layer < 32; ++layer)
+        engine::LayerMask::SetLayerName(Money, MoneyName);
+        engine::LayerMask::SetLayerName(PlayerTouch, PlayerTouchName);
+        for (int layer = 0; layer < 32; ++layer) {
             if (layer != Candy) engine::Physics::IgnoreLayerCollision(Candy, layer);
+            engine::Physics::IgnoreLayerCollision(Money, layer, layer != Envi);
+            engine::Physics::IgnoreLayerCollision(PlayerTouch, layer, layer != Player);
+        }
     }
 };
 

@@ -1,10 +1,14 @@
 #include "scenes/content/GameplayContent.h"
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
+#include "core/MoneyInteractive.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Prefab.h"
+#include "engine/core/Time.h"
+#include "engine/math/Matrix4x4.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
@@ -160,13 +164,90 @@ GameObject* BuildAura(bool shield) {
     return root;
 }
 
+// The bill's look, one mesh shared by every bill: the note, its lighter print and the seal in the middle.
+const MeshPtr& BillMesh() {
+    static const MeshPtr mesh = [] {
+        auto m = std::make_shared<Mesh>("Bill");
+        auto part = [&](PrimitiveType type, Vector3 at, Vector3 size, Color c) {
+            Mesh p(*Primitives::Get(type));
+            p.Transform(Matrix4x4::TRS(at, Quaternion::identity(), size));
+            p.SetColors(std::vector<Color>(p.vertexCount(), c));
+            m->Append(p);
+        };
+        part(PrimitiveType::Cube, {0, 0, 0}, {0.56f, 0.02f, 0.27f}, Color(0.36f, 0.72f, 0.36f));
+        part(PrimitiveType::Cube, {0, 0.0105f, 0}, {0.44f, 0.002f, 0.18f}, Color(0.62f, 0.88f, 0.55f));
+        part(PrimitiveType::Cylinder, {0, 0.0115f, 0}, {0.12f, 0.0015f, 0.12f}, Color(0.14f, 0.42f, 0.2f));
+        m->RecalculateBounds();
+        return m;
+    }();
+    return mesh;
+}
+
+// A bill's fall, as paper falls: it drifts off to one side and sways on its way down, so bills dropped from one
+// spot strew the ground around it; each rests a hair higher or lower than its neighbours, so overlapping bills do
+// not flicker. All of it follows from the turn the bill appeared with (the bank's seeded draw), so bills take
+// nothing from the game's random source. Once a bill has lain still for half a second its body turns kinematic,
+// so a field strewn with bills costs no contacts; coming back from its pool, its pick-up makes it fall again.
+class BillFlutter : public Behaviour {
+public:
+    Rigidbody* body = nullptr;
+    BoxCollider* box = nullptr;
+
+protected:
+    void OnEnable() override {
+        still_ = time_ = 0;
+        const int turn = (int)std::lround(transform->localEulerAngles().y);
+        Vector3 along = transform->forward();
+        along.y = 0;
+        drift_ = along.normalized() * (0.4f + 0.012f * (float)((turn * 37) % 100));
+        if (box) box->size.y = 0.02f + 0.003f * (float)((turn * 13) % 8);
+        if (body) body->SetAngularVelocity({0, (float)((turn * 7) % 9 - 4), 0});
+    }
+    void FixedUpdate() override {
+        if (!body || body->isKinematic()) return;
+        time_ += Time::deltaTime;
+        const Vector3 v = body->velocity();
+        if (v.y < -0.2f) {
+            const float sway = 0.6f + 0.4f * std::sin(time_ * 7);
+            body->SetVelocity({drift_.x * sway, v.y, drift_.z * sway});
+        }
+        still_ = v.sqrMagnitude() < 1e-4f || body->IsSleeping() ? still_ + Time::deltaTime : 0;
+        if (still_ >= 0.5f) body->SetKinematic(true);
+    }
+
+private:
+    Vector3 drift_;
+    float still_ = 0, time_ = 0;
+};
+
+// A money bill: a light paper body that drifts down and lies where it lands, picked up by the user's gamer's
+// touch. Bills meet only the ground, so a pile costs no more than its bills.
 GameObject* BuildMoney() {
     GameObject* root = GameObject::Create("Money");
-    shapes::Shape(PrimitiveType::Cylinder, "Coin", root->transform, {0, 0.3f, 0}, {0.5f, 0.05f, 0.5f},
-                  Color(1, 0.8f, 0.15f));
-    SphereCollider* c = root->AddComponent<SphereCollider>();
-    c->isTrigger = true;
-    c->radius = 0.5f;
+    root->layer = GameLayers::Money;
+    root->AddComponent<MeshFilter>()->sharedMesh = BillMesh();
+    static const MaterialPtr paper = shapes::Paint(Color::white());
+    root->AddComponent<MeshRenderer>()->sharedMaterial = paper;
+    Rigidbody* body = root->AddComponent<Rigidbody>();
+    body->mass = 0.02f;
+    body->drag = 1.5f;  // paper: it drifts down rather than drops
+    body->angularDrag = 2;
+    BoxCollider* box = root->AddComponent<BoxCollider>();
+    box->size = {0.56f, 0.02f, 0.27f};
+    // The reach meets gamers only, so a pile of bills makes no pairs among itself.
+    GameObject* reach = GameObject::Create("Touch", root->transform);
+    reach->layer = GameLayers::PlayerTouch;
+    SphereCollider* touch = reach->AddComponent<SphereCollider>();
+    touch->isTrigger = true;
+    touch->radius = 0.7f;
+    MoneyInteractive* money = root->AddComponent<MoneyInteractive>();
+    money->amount = 10;
+    money->rig = body;
+    money->box = box;
+    money->sphere = touch;
+    auto* fall = root->AddComponent<BillFlutter>();
+    fall->body = body;
+    fall->box = box;
     return root;
 }
 

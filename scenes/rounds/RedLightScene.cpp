@@ -16,6 +16,7 @@
 #include "minigames/redlight/GamerRedGreen.h"
 #include "minigames/redlight/PlayerRedGreen.h"
 #include "scenes/content/GameplayContent.h"
+#include "scenes/kit/PiggyBank.h"
 #include "scenes/kit/Shapes.h"
 
 using namespace engine;
@@ -189,6 +190,8 @@ void BuildContent(RoundSceneKit& kit) {
     BossController* boss = RedLightScene::BuildDoll(world);
     RedLightScene::BuildGuards(world, boss);
     kit.user = BuildPlayer(world)->transform;
+    // Off the straight run, so its bills are a detour taken in green phases.
+    BuildPiggyBank(kit, Vector3(4.5f, 4.2f, -16), -90);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
+#include "foundation/CameraTakeScreenShot.h"
+#include "foundation/FPSDisplay.h"
 
 using namespace engine;
 
@@ -48,6 +50,44 @@ Toggle* Switch(const char* name, Transform* parent, Vector2 pos, const std::stri
     return t;
 }
 
+// The frame rate while debug mode is on: the best, average and worst of the last second's frames, and now.
+GameObject* BuildFpsStrip(Transform* parent) {
+    Image* strip = Panel("FPSDisplay", parent, {0, 1}, {24, -740}, {560, 96}, Color(0, 0, 0, 0.55f));
+    ConstructionScope scope(strip->gameObject);
+    strip->gameObject->AddComponent<Plovis::FPSCounter>();
+    auto* display = strip->gameObject->AddComponent<FPSDisplay>();
+    display->updateColor = true;
+    display->coloring = {
+        {Color::FromBytes(90, 230, 120), 50}, {Color::FromBytes(255, 210, 60), 30}, {Color::FromBytes(255, 90, 80), 0}};
+    Text** labels[] = {&display->highestFPSLabel, &display->averageFPSLabel, &display->lowestFPSLabel,
+                       &display->currentFPSLabel};
+    const char* captions[] = {"MAX", "AVG", "MIN", "FPS"};
+    for (int i = 0; i < 4; ++i) {
+        RectTransform* cell = Box(captions[i], strip->transform, {0, 1}, {20 + i * 135.0f, -8}, {125, 80});
+        RectTransform* cap = Box("Caption", cell->transform, {0, 1}, {0, 0}, {60, 80});
+        Label(cap->transform, captions[i], 22, TextAnchor::MiddleLeft)->SetColor(Color(1, 1, 1, 0.6f));
+        RectTransform* value = Box("Value", cell->transform, {0, 1}, {56, 0}, {66, 80});
+        *labels[i] = Label(value->transform, "00", 40, TextAnchor::MiddleLeft);
+        (*labels[i])->SetFontStyle(FontStyle::Bold);
+    }
+    strip->gameObject->SetActive(false);
+    return strip->gameObject;
+}
+
+// A camera shot at four times the screen, without the interface, into the desktop folder (store pictures).
+GameObject* BuildScreenshotButton(Transform* parent) {
+    Image* face = Panel("ScreenshotButton", parent, {0, 1}, {600, -740}, {240, 96}, Color::FromBytes(70, 130, 220));
+    Label(face->transform, "SHOT", 34, TextAnchor::MiddleCenter);
+    auto* shots = face->gameObject->AddComponent<Kettrin::Tool::CameraTakeScreenShot>();
+    Button* b = face->gameObject->AddComponent<Button>();
+    Ref<Kettrin::Tool::CameraTakeScreenShot> tool(shots);
+    b->onClick.AddListener([tool] {
+        if (tool) tool->SaveScreenshot("", true);
+    });
+    face->gameObject->SetActive(false);
+    return face->gameObject;
+}
+
 }  // namespace
 
 DebugMode* BuildDebugPanel(Transform* parent) {
@@ -75,5 +115,7 @@ DebugMode* BuildDebugPanel(Transform* parent) {
     debug->textLog = Label(log->transform, "", 22, TextAnchor::UpperLeft);
     log->gameObject->SetActive(false);
     group->gameObject->SetActive(false);
+    debug->debugGroup.push_back(BuildFpsStrip(root->transform));
+    debug->debugGroup.push_back(BuildScreenshotButton(root->transform));
     return debug;
 }

@@ -1,5 +1,6 @@
 #include "scenes/screens/MenuScreen.h"
 
+#include "core/CoinManager.h"
 #include "engine/core/Prefab.h"
 #include "engine/ui/Layout.h"
 #include "foundation/UIAnimation.h"
@@ -95,6 +96,28 @@ GameObject* BuildCard() {
     return go;
 }
 
+// Free coins for a video, under the coin counter; its sum follows the settings at every show.
+void CoinVideoButton(Transform* menu, UIAnimation* anim) {
+    const Vector2 size{300, 110};
+    Text* caption = nullptr;
+    Button* b = PillButton(menu, "CoinVideoButton", {1, 1}, {-175, -486}, size, palette::mint, &caption);
+    caption->SetFontSize(50);
+    GetRect(caption)->StretchToParent(size.y - 14, 0, 18, 0);
+    Transform* face = caption->transform->parent();
+    Image* play = Panel("Video", face, {0, 0.5f}, {size.y * 0.5f + 4, 0}, {size.y - 26, size.y - 26}, Color::white(),
+                        Icon(Glyph::Play, palette::pink, 128));
+    play->raycastTarget = false;
+    Ref<Transform> self(b->transform);
+    b->onClick.AddListener([self] {
+        if (CoinManager* coins = CoinManager::instance(); coins && self) coins->GetCoinByAdsClick(self.get());
+    });
+    Ref<Text> label(caption);
+    anim->m_StartEvent.AddPersistentListener([label] {
+        if (CoinManager* coins = CoinManager::instance(); coins && label) coins->UpdateCoinReward(label.get());
+    });
+    caption->SetText("+" + std::to_string(CoinManager::CashByAds()));
+}
+
 Prefab& CardPrefab() {
     static Prefab p{"UIPlayMode", BuildCard};
     return p;
@@ -168,5 +191,6 @@ GameObject* BuildMenuScreen(GameObject* uiRoot) {
 
     for (const auto& s : Content::Scenes().list)
         if (s && !s->thumbnail.empty()) menu->thumbnails[s->thumbnail] = menuart::Thumbnail(s->id);
+    CoinVideoButton(root->transform, anim);
     return canvasGo;
 }

@@ -7,6 +7,7 @@
 #include "core/UserData.h"
 #include "engine/core/Prefab.h"
 #include "foundation/UIAnimation.h"
+#include "scenes/screens/CoinCounter.h"
 #include "scenes/screens/ScreenKit.h"
 #include "services/AdsBannerArea.h"
 #include "ui/UIGameOver.h"
@@ -21,19 +22,6 @@ constexpr int kSortingOrder = 60;
 
 // ---- symbols (signed distances in units of the icon's radius) ----
 
-float Star(Vector2 p, float outer, float inner) {
-    constexpr float kSeg = 6.2831853f / 5;
-    float a = std::atan2(p.x, p.y);  // from straight up
-    float k = std::fmod(a + kSeg * 10.5f, kSeg) - kSeg * 0.5f;
-    float phi = std::fabs(k), len = std::sqrt(p.x * p.x + p.y * p.y);
-    Vector2 q{len * std::sin(phi), len * std::cos(phi)};
-    Vector2 tip{0, outer}, valley{inner * std::sin(kSeg * 0.5f), inner * std::cos(kSeg * 0.5f)};
-    float d = SegmentDistance(q, tip, valley);
-    // Inside when q lies on the centre's side of the edge.
-    Vector2 e = valley - tip, w = q - tip;
-    return (e.x * w.y - e.y * w.x) < 0 ? -d : d;
-}
-
 float Box(Vector2 p, Vector2 c, Vector2 half) {
     float dx = std::fabs(p.x - c.x) - half.x, dy = std::fabs(p.y - c.y) - half.y;
     float ox = std::max(dx, 0.0f), oy = std::max(dy, 0.0f);
@@ -47,19 +35,14 @@ float Home(Vector2 p) {
     return std::min(roof, body);
 }
 
-float CoinMark(Vector2 p) {
-    float len = std::sqrt(p.x * p.x + p.y * p.y);
-    return std::min(std::fabs(len - 0.72f) - 0.06f, Star(p, 0.46f, 0.2f));
-}
-
 struct Icons {
     std::shared_ptr<Sprite> coin, video, star, cross, home;
     static const Icons& Get() {
         static const Icons icons = [] {
             Icons i;
-            i.coin = Icon(CoinMark, palette::gold, 128, Color::FromBytes(232, 140, 22));
+            i.coin = CoinIcon();
             i.video = Icon(Glyph::Play, palette::pink, 128);
-            i.star = Icon([](Vector2 p) { return Star(p, 0.66f, 0.28f); }, palette::gold, 256);
+            i.star = Icon([](Vector2 p) { return StarDistance(p, 0.66f, 0.28f); }, palette::gold, 256);
             i.cross = Icon(Glyph::Cross, palette::red, 256);
             i.home = Icon(Home, palette::pink, 136);
             return i;
@@ -177,18 +160,12 @@ private:
     }
 };
 
+// At the coin counter's place: the counter, over every screen, stands on it while the result shows.
 GameObject* MoneyContainer(Transform* frame) {
-    const Kit& kit = Kit::Get();
-    RectTransform* pill = Node("MoneyContainer", frame, {1, 1}, {-210, -120}, {340, 110});
-    Image* bg = pill->gameObject->AddComponent<Image>();
-    bg->SetSprite(kit.pill);
-    bg->SetType(Image::Type::Sliced);
-    bg->SetColor(Color(0, 0, 0, 0.45f));
-    bg->raycastTarget = false;
-    Picture("Coin", pill->transform, {-115, 0}, 92, Icons::Get().coin);
-    Text* t = TextAt(pill->transform, {40, 0}, {220, 100}, "0", 56, Color::white(), true, TextAnchor::MiddleCenter);
-    pill->gameObject->AddComponent<CoinBalance>()->label = t;  // enabled once the screen's scope ends
-    return pill->gameObject;
+    Text* t = nullptr;
+    GameObject* pill = CoinPill(frame, "MoneyContainer", &t);
+    pill->AddComponent<CoinBalance>()->label = t;  // enabled once the screen's scope ends
+    return pill;
 }
 
 Button* HomeButton(Transform* frame) {

@@ -102,6 +102,29 @@ float SegmentDistance(Vector2 p, Vector2 a, Vector2 b) {
     return std::sqrt(d.x * d.x + d.y * d.y);
 }
 
+float StarDistance(Vector2 p, float outer, float inner) {
+    constexpr float kSeg = 6.2831853f / 5;
+    float a = std::atan2(p.x, p.y);  // from straight up
+    float k = std::fmod(a + kSeg * 10.5f, kSeg) - kSeg * 0.5f;
+    float phi = std::fabs(k), len = std::sqrt(p.x * p.x + p.y * p.y);
+    Vector2 q{len * std::sin(phi), len * std::cos(phi)};
+    Vector2 tip{0, outer}, valley{inner * std::sin(kSeg * 0.5f), inner * std::cos(kSeg * 0.5f)};
+    float d = SegmentDistance(q, tip, valley);
+    // Inside when q lies on the centre's side of the edge.
+    Vector2 e = valley - tip, w = q - tip;
+    return (e.x * w.y - e.y * w.x) < 0 ? -d : d;
+}
+
+const std::shared_ptr<Sprite>& CoinIcon() {
+    static const std::shared_ptr<Sprite> coin = Icon(
+        [](Vector2 p) {
+            float len = std::sqrt(p.x * p.x + p.y * p.y);
+            return std::min(std::fabs(len - 0.72f) - 0.06f, StarDistance(p, 0.46f, 0.2f));
+        },
+        palette::gold, 128, Color::FromBytes(232, 140, 22));
+    return coin;
+}
+
 namespace {
 
 float Length(Vector2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }

@@ -53,5 +53,9 @@ std::shared_ptr<engine::Sprite> Icon(const std::function<float(engine::Vector2)>
                                      int size = 128, engine::Color ink = engine::Color::white());
 // Distance from p to the segment a-b (for symbols).
 float SegmentDistance(engine::Vector2 p, engine::Vector2 a, engine::Vector2 b);
+// Signed distance to a five-pointed star, point up, of outer and inner radius (for symbols).
+float StarDistance(engine::Vector2 p, float outer, float inner);
+// The game's coin: a gold disc with a ring and a star (made once).
+const std::shared_ptr<engine::Sprite>& CoinIcon();
 
 }  // namespace screenkit

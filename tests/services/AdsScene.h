@@ -9,16 +9,20 @@
 #include "core/GameStateManager.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
+#include "engine/core/Time.h"
 #include "foundation/MainThreadDispatcher.h"
 #include "gameplay/audio/MusicManager.h"
 #include "scenes/content/Content.h"
+#include "sdk/Services.h"
 #include "services/AdsBase.h"
 #include "services/AdsManager.h"
 #include "services/FirebaseHelper.h"
 #include "services/IronHelper.h"
 #include "services/MaxHelper.h"
+#include "ui/UIToast.h"
 
 namespace testing_support {
 
@@ -42,6 +46,45 @@ inline void BuildAdServices() {
     services->AddComponent<AdsManager>()->adsNetWork = {AdMobile::IRON, AdMobile::MAX};
     services->AddComponent<IronHelper>();
     services->AddComponent<MaxHelper>();
+}
+
+// The stand-ins' settings for a test: no latency jitter and short rewarded videos (2 s, the reward at 1.5 s).
+inline sdk::ServiceSettings QuickAdSettings() {
+    sdk::ServiceSettings s;
+    s.latencyJitter = 0;
+    for (sdk::AdNetworkSettings* n : {&s.networkA, &s.networkB}) {
+        n->rewarded.duration = 2;  // short videos keep the run short
+        n->rewarded.rewardTime = 1.5;
+    }
+    return s;
+}
+
+// The facade on the stand-ins answering as `settings` says, in a scene that has its data: the main-thread queue on
+// `host`, the services, the analytics check run to its end and the networks started, with 4 s of frames for their
+// first loads. False when the analytics check did not initialise.
+inline bool StartAdsOnStandIns(engine::GameObject* host, const sdk::ServiceSettings& settings) {
+    ResetAdStatics();
+    FirebaseHelper::ResetForTests();
+    sdk::Services::Start();
+    sdk::Services::SaveSettings(settings);
+    auto* queue = host->AddComponent<MainThreadDispatcher>();
+    BuildAdServices();
+    engine::Engine::Frame();
+    auto check = queue->StartCoroutine(FirebaseHelper::DoCheckStatus(false, 2.5f));
+    for (int f = 0; f < 300 && check.IsRunning(); ++f) engine::Engine::Frame();
+    if (FirebaseHelper::AnalyticStatus.load() != FirebaseStatus::Initialized) return false;
+    AdsManager::Init();
+    const float end = engine::Time::unscaledTime + 4;
+    while (engine::Time::unscaledTime < end) engine::Engine::Frame();
+    return true;
+}
+
+// Runs frames while the facade waits on a video (its loading toast up, or the game paused for the ad), so that the
+// answer's own toast has replaced the wait toast.
+inline void WaitForTheVideosAnswer(int maxFrames = 900) {
+    for (int f = 0; f < maxFrames && (UIToast::toastType == ToastType::Loading || Orvik::Helper::AdPause::IsHeld());
+         ++f)
+        engine::Engine::Frame();
 }
 
 inline AdsScene BuildAdsScene() {

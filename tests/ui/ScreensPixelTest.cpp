@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/CoinManager.h"
+#include "core/GameStateManager.h"
 #include "core/GameStatisticsManager.h"
+#include "core/UserData.h"
 #include "engine/EngineModules.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -16,6 +19,9 @@
 #include "engine/render/Texture.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
+#include "foundation/ParticleLockAt.h"
+#include "foundation/UIToggle.h"
+#include "scenes/screens/CoinCounter.h"
 #include "scenes/screens/MenuScreen.h"
 #include "scenes/screens/MetaPopups.h"
 #include "scenes/screens/ResultScreen.h"
@@ -247,6 +253,87 @@ TEST(ScreensPixel, DailyRewardAndStarRewardAreDrawn) {
     EXPECT_GT(fill.r, fill.b + 0.4f) << "the gold bar filled a little: " << fill.ToString();
     EXPECT_GT(star.r, star.b + 0.4f) << "the middle star: " << star.ToString();
     EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+    DataManager::ResetStaticsForTests();
+    Content::Reset();
+    Engine::Shutdown();
+    Platform::Shutdown();
+    std::filesystem::remove_all(dir);
+}
+
+// The x5 reward after a win: the coins burst from the x5 button over the screens, the counter counts up while the
+// result screen leaves for the next game's loading screen, and the coins land on the counter's coin.
+TEST(ScreensPixel, X5CoinsFlyFromTheButtonToTheCounter) {
+    if (!StartOffscreen(540, 960)) GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
+    std::string dir = ::testing::TempDir() + "elimination-coin-pixels";
+    std::filesystem::create_directories(dir);
+    Platform::Init(dir);
+    GameObject* ui = GameObject::Create("UIRoot");
+    ui->AddComponent<UIManager>();
+    testing_support::LoadShippedData();
+    testing_support::LogCapture log;
+    GameObject::Create("States")->AddComponent<GameStateManager>();
+    BuildUIScreens(ui);
+    BuildResultScreen(ui);
+    CoinManager* coins = BuildCoinCounter(ui, nullptr);
+    Engine::Frame();
+    DataManager::UserData()->SetTotalCoin(1000);
+    UIGameOver::ShowInterstitial = [](std::function<void(AdEvent)> cb, const std::string&, const std::string&) {
+        cb(AdEvent::NotTimeToShow);
+    };
+    UIGameOver::ShowVideoReward = [](std::function<void(AdEvent)> cb, const std::string&, const std::string&) {
+        cb(AdEvent::Success);
+    };
+    auto run = [](float seconds) {
+        for (int i = 0; i < (int)(seconds * 60); ++i) Engine::Frame();
+    };
+    auto px = [](const std::shared_ptr<Texture2D>& img, Vector2 p) {
+        return img->GetPixel((int)(p.x / 2), (int)(p.y / 2));
+    };
+    auto gold = [](Color c) { return c.r > 0.8f && c.g > 0.45f && c.b < 0.35f; };
+    ParticleSystem* flight = coins->particle->particle.get();
+    ASSERT_NE(flight, nullptr);
+    Text* counter = coins->number->uiText;
+
+    GameStateManager::Complete();
+    GameStatisticsManager::cashEarn = 500;
+    UIGameOver::Show(GameState::Complete, {});
+    run(1.0f);
+    const Vector2 button = GetRect(UIGameOver::instance()->x5Button)->LocalToCanvas().Apply({0, 0});
+    UIGameOver::instance()->x5Button->onClick.Invoke();
+    UILoadGame::Init(true);  // the next game's loading screen, as the flow shows it
+    run(0.5f);
+    auto burst = CaptureFrame("coins_burst.png");
+    ASSERT_TRUE(burst);
+    ASSERT_GE(flight->particleCount(), 3) << "coins in the air";
+    int drawn = 0, nearButton = 0;
+    for (const Particle& p : flight->particles()) {
+        drawn += gold(px(burst, {p.position.x, p.position.y}));
+        nearButton += Vector2::Distance({p.position.x, p.position.y}, button) < 700;
+    }
+    EXPECT_GE(drawn, flight->particleCount() - 1) << "the coins are drawn over the loading screen";
+    EXPECT_EQ(nearButton, flight->particleCount()) << "they burst from the x5 button";
+    const int shown = std::stoi(counter->text());
+    EXPECT_GT(shown, 1000) << "the counter counts up";
+    EXPECT_LT(shown, 3500);
+
+    run(0.7f);
+    auto landing = CaptureFrame("coins_landing.png");
+    ASSERT_TRUE(landing);
+    const Vector2 target = GetRect(coins->defaultTarget)->LocalToCanvas().Apply({0, 0});
+    int close = 0;
+    for (const Particle& p : flight->particles())
+        close += Vector2::Distance({p.position.x, p.position.y}, target) < 300;
+    EXPECT_GE(close, 1) << "coins come down on the counter's coin";
+    EXPECT_EQ(counter->text(), "3500");
+    EXPECT_TRUE(gold(px(landing, target))) << "the counter's coin shows over the loading screen";
+
+    run(1.5f);
+    EXPECT_EQ(flight->particleCount(), 0) << "every coin has landed";
+    EXPECT_EQ(DataManager::UserData()->totalCoin(), 3500);
+    for (const std::string& line : log.lines) ADD_FAILURE() << line;
+    UIGameOver::ShowInterstitial = &AdsManager::ShowInterstitial;
+    UIGameOver::ShowVideoReward = &AdsManager::ShowVideoReward;
+    GameStatisticsManager::cashEarn = 0;
     DataManager::ResetStaticsForTests();
     Content::Reset();
     Engine::Shutdown();

@@ -27,30 +27,16 @@ using namespace engine;
 
 namespace {
 
-class Menu : public testing_support::ScreensTest {
+class Menu : public testing_support::ShippedScreensTest {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/elimination-menu-XXXXXX";
-        dataDir = mkdtemp(tmpl);
-        Platform::Init(dataDir);
-        ScreensTest::SetUp();
-        root->AddComponent<GameStateManager>();
-        testing_support::LoadShippedData();
+        ShippedScreensTest::SetUp();
         BuildMenuScreen(root);
         Frames(1);
         menu = UIMainScreen::Instance();
         ASSERT_NE(menu, nullptr);
         GameStateManager::Idle();
     }
-    void TearDown() override {
-        ScreensTest::TearDown();
-        DataManager::ResetStaticsForTests();
-        Content::Reset();
-        Platform::Shutdown();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
-
     std::vector<std::shared_ptr<SceneData>>& Games() { return DataManager::ScenesAsset()->list; }
     // Shows the menu and waits for its cards.
     void ShowBuilt() {
@@ -75,7 +61,6 @@ protected:
         return std::any_cast<std::shared_ptr<SceneData>>(GameStateManager::stateChangedData);
     }
 
-    std::string dataDir;
     UIMainScreen* menu = nullptr;
 };
 
@@ -307,26 +292,10 @@ class WatchAd : public Menu, public ::testing::WithParamInterface<WatchCase> {
 protected:
     void SetUp() override {
         Menu::SetUp();
-        testing_support::ResetAdStatics();
-        FirebaseHelper::ResetForTests();
-        sdk::ServiceSettings s;
-        s.latencyJitter = 0;
-        for (sdk::AdNetworkSettings* n : {&s.networkA, &s.networkB}) {
-            n->rewarded.duration = 2;  // short videos keep the run short
-            n->rewarded.rewardTime = 1.5;
-        }
+        sdk::ServiceSettings s = testing_support::QuickAdSettings();
         GetParam().settings(s);
-        sdk::Services::Start();
-        sdk::Services::SaveSettings(s);
-        root->AddComponent<MainThreadDispatcher>();
-        testing_support::BuildAdServices();
-        Frames(1);
         ASSERT_TRUE(DataManager::CurrentScene());
-        auto check = manager->StartCoroutine(FirebaseHelper::DoCheckStatus(false, 2.5f));
-        for (int f = 0; f < 300 && check.IsRunning(); ++f) Frames(1);
-        ASSERT_EQ(FirebaseHelper::AnalyticStatus.load(), FirebaseStatus::Initialized);
-        AdsManager::Init();
-        Seconds(4);  // both networks start and answer their first loads
+        ASSERT_TRUE(testing_support::StartAdsOnStandIns(root, s));
     }
     // The analytics events of that name, as received.
     std::vector<nlohmann::json> Sent(const std::string& name) {
@@ -365,8 +334,7 @@ TEST_P(WatchAd, UnlocksAndPlaysOnlyWhenTheVideoIsWatched) {
     for (int f = 0; f < 60 && !asked; ++f) Frames(1);
     AdsManager::OnStateChanged -= watch;
     ASSERT_TRUE(asked) << "the video was asked for";
-    for (int f = 0; f < 600 && (UIToast::toastType == ToastType::Loading || Orvik::Helper::AdPause::IsHeld()); ++f)
-        Frames(1);
+    testing_support::WaitForTheVideosAnswer();
     Seconds(0.4f);  // the toast's cross-fade
     EXPECT_EQ(Games()[1]->isUnlocked, c.unlocks);
     EXPECT_EQ(Loading(), c.unlocks ? Games()[1] : nullptr);

@@ -4,6 +4,9 @@
 #include <string>
 
 #include "core/GameStateManager.h"
+#include "core/GameStatisticsManager.h"
+#include "core/PiggyMoneys.h"
+#include "engine/input/Input.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Preferences.h"
@@ -147,6 +150,57 @@ TEST_F(RedLightRound, AReviveAfterALossLetsTheRoundGoOnToAWin) {
     EXPECT_GT(boss->waveCount, wave) << "the doll's schedule went on";
 }
 
+// The piggy bank over the field: its opening burst and a few bills for each death land on the field; running
+// through them on green credits each bill's amount to the round's earnings, once.
+TEST_F(RedLightRound, TheBanksBillsLandOnTheFieldAndRunningThroughThemPaysTheRound) {
+    StartRound();
+    PiggyMoneys* bank = PiggyMoneys::instance();
+    ASSERT_NE(bank, nullptr);
+    Transform* drop = bank->startPos;
+    const Vector3 pile(drop->position().x, 0, drop->position().z);
+    EXPECT_GT(drop->childCount(), 5) << "the opening burst has begun";
+    EXPECT_EQ(GameStatisticsManager::cashEarn, 0);
+    // Landed bills lie on the ground under the bank.
+    int landed = 0;
+    for (int i = 0; i < drop->childCount(); ++i) {
+        const Vector3 b = drop->GetChild(i)->position();
+        if (b.y > 0.1f) continue;
+        ++landed;
+        EXPECT_LT(Vector3::Distance(Vector3(b.x, 0, b.z), pile), 2.5f) << "strewn around the spot under it";
+    }
+    EXPECT_GT(landed, 0);
+
+    // A slanted drag steers right of the straight run, towards the pile; the finger lifts on red.
+    auto steer = [&](bool down) {
+        std::string error;
+        char s[96];
+        const float t = Time::unscaledTime;
+        if (down)
+            std::snprintf(s, sizeof s, "%.3f down 270 300\n%.3f move %.0f 450\n", t, t + 0.02f,
+                          270 + 150 * (pile.x - player->transform->position().x) /
+                                    std::max(1.0f, pile.z - player->transform->position().z));
+        else
+            std::snprintf(s, sizeof s, "%.3f up 270 450\n", t);
+        ASSERT_TRUE(Input::LoadScriptText(s, error)) << error;
+    };
+    bool down = false;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            const bool go = Green() && Is(GameState::Play) && player->transform->position().z < pile.z + 1;
+            if (go != down) steer(down = go);
+            return player->transform->position().z >= pile.z + 1;
+        },
+        40));
+    if (down) steer(false);
+    Seconds(1);
+    EXPECT_FALSE(player->isDead);
+    EXPECT_GT(GameStatisticsManager::cashEarn, 0) << "bills picked up on the way";
+    EXPECT_EQ(GameStatisticsManager::cashEarn % 10, 0) << "10 a bill";
+    int left = 0;
+    for (int i = 0; i < drop->childCount(); ++i) left += drop->GetChild(i)->gameObject->activeSelf();
+    EXPECT_LT(left * 10, GameStatisticsManager::cashEarn) << "most of the pile was taken";
+}
+
 // Same seed, same input, same round: the state after 20 s of play (every gamer's place and fate, the doll's
 // wave) is the same in a second run from a fresh start.
 TEST_F(RedLightRound, ARoundReplaysExactlyFromTheSameSeed) {
@@ -173,7 +227,7 @@ TEST_F(RedLightRound, GoldenStateAfterTwentySecondsOfPlay) {
     StartRound();
     RunOnGreen([] { return false; }, 20);
     const uint64_t h = Mix(Mix(GamersHash(), boss->waveCount), GamerManager::TotalPlayer);
-    EXPECT_EQ(h, 6024908121266004132ull) << "the round plays differently from the same seed and input";
+    EXPECT_EQ(h, 10678190835474685372ull) << "the round plays differently from the same seed and input";
 }
 
 }  // namespace

@@ -130,6 +130,22 @@ void World::AddObject(ColliderState* s) {
     s->object.reset(o);
     dyn.addCollisionObject(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     dyn.updateSingleAabb(o);
+    // A static collider is checked only against awake bodies: one that appears around resting bodies (enabled,
+    // activated, built) wakes them, so its contacts and trigger enters are found at the next step.
+    if (!s->body) WakeBodiesIn(o);
+}
+
+void World::WakeBodiesIn(btCollisionObject* o) {
+    struct Wake : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (other && !other->isStaticOrKinematicObject() && !other->isActive()) other->activate(true);
+            return true;
+        }
+    } wake;
+    btVector3 lo, hi;
+    o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+    broadphase.aabbTest(lo, hi, wake);
 }
 
 void World::RemoveObject(ColliderState* s) {

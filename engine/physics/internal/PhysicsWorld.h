@@ -160,6 +160,7 @@ struct World {
     void Attach(ColliderState* s, BodyState* b);
     void Detach(ColliderState* s);
     void AddObject(ColliderState* s);
+    void WakeBodiesIn(btCollisionObject* o);  // wakes the resting bodies whose bounds overlap o's
     void RemoveObject(ColliderState* s);
     void AddBodyToWorld(BodyState* b);
     void RemoveBodyFromWorld(BodyState* b);

@@ -83,6 +83,29 @@ TEST_F(ContactTest, EnablingATriggerOverABodyEntersAndDisablingExitsWithNoStaleS
     EXPECT_EQ(Count(log, "zone.TriggerEnter:ball"), 1);
 }
 
+TEST_F(ContactTest, ATriggerSwitchedOnAroundARestingBodyWakesItAndEnters) {
+    Box("floor", Vector3(0, -0.5f, 0), Vector3(10, 1, 10));
+    Rigidbody* ball = Ball("ball", Vector3(0, 0.5f, 0));
+    Rec(ball->gameObject);
+    GameObject* zone = Box("zone", Vector3(0, 0.5f, 0), Vector3(2, 2, 2), true);
+    Rec(zone);
+    zone->SetActive(false);
+    Steps(300);
+    ASSERT_TRUE(ball->IsSleeping()) << "the ball has come to rest";
+    log.clear();
+    zone->SetActive(true);
+    Steps(1);
+    EXPECT_EQ(Count(log, "zone.TriggerEnter:ball"), 1);
+    EXPECT_EQ(Count(log, "ball.TriggerEnter:zone"), 1);
+    // One that appears away from it leaves it asleep.
+    zone->SetActive(false);
+    Steps(300);
+    ASSERT_TRUE(ball->IsSleeping());
+    Box("away", Vector3(3, 0.5f, 0), Vector3(1, 1, 1), true);
+    Steps(1);
+    EXPECT_TRUE(ball->IsSleeping());
+}
+
 TEST_F(ContactTest, TriggerOnAMovingBodySensesStaticGeometryAndPushesNothing) {
     GameObject* wall = Box("wall", Vector3(3, 0, 0), Vector3(0.2f, 2, 2));
     Rec(wall);

@@ -21,6 +21,7 @@
 #include "scenes/content/Notifications.h"
 #include "scenes/meta/LobbyScene.h"
 #include "scenes/rounds/RedLightScene.h"
+#include "scenes/rounds/RightChoiceScene.h"
 #include "scenes/rounds/SniperScene.h"
 #include "scenes/rounds/TestArena.h"
 #include "scenes/screens/CoinCounter.h"
@@ -125,6 +126,7 @@ void RegisterGameScenes() {
     using Register = void (*)(int buildIndex);
     const Register rounds[] = {
         RedLightScene::Register,
+        RightChoiceScene::Register,
         SniperScene::Register,
         TestArena::Register,
     };

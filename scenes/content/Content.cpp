@@ -22,7 +22,8 @@ const GameEntry kGames[] = {
     {"8_Battle_Sniper", "Sniper", "Zoom, aim and shoot every gamer the doll marks before green. Nobody else!"},
     {"9_Battle_KillAll", "Kill All", "Last one standing wins. Grab a weapon!"},
     {"10_Battle_KeepAlive", "Keep Alive", "Dodge everything and stay alive until the clock runs out."},
-    {"11_Battle_RightChoice", "Right Choice", "Pick the right tile before time runs out."},
+    {"11_Battle_RightChoice", "Right Choice",
+     "Nine tiles light up: stand on a green one before the red light. Fewer are safe each wave."},
     {"12_Battle_Bomb", "Bomb Arena", "Throw bombs, break the floor, stay on your feet."},
 };
 

@@ -356,18 +356,28 @@ void KeepAlive(Painter& g) {
 void RightChoice(Painter& g) {
     const float W = g.aspect();
     g.Gradient(Rgb(240, 130, 40), Rgb(255, 200, 90));
-    auto tile = [&](Vector2 c, Color face) {
-        g.Box(c + Vector2{0, -0.025f}, {0.2f, 0.2f}, 0.05f, face * Color(0.7f, 0.7f, 0.7f, 1));
-        g.Box(c, {0.2f, 0.2f}, 0.05f, face);
-    };
-    Vector2 l{W * 0.28f, 0.52f}, r{W * 0.72f, 0.52f};
-    tile(l, Rgb(38, 200, 140));
-    tile(r, Rgb(238, 64, 64));
-    g.Line(l + Vector2{-0.1f, 0.0f}, l + Vector2{-0.03f, -0.08f}, 0.05f, Color::white());
-    g.Line(l + Vector2{-0.03f, -0.08f}, l + Vector2{0.11f, 0.1f}, 0.05f, Color::white());
-    g.Line(r + Vector2{-0.09f, -0.09f}, r + Vector2{0.09f, 0.09f}, 0.05f, Color::white());
-    g.Line(r + Vector2{-0.09f, 0.09f}, r + Vector2{0.09f, -0.09f}, 0.05f, Color::white());
-    Player(g, {W * 0.5f, 0.08f}, 0.3f, kTrack, 0.2f);
+    // The nine tiles as the round reveals them: three safe with their ring, the rest wrong with spikes.
+    const float step = 0.24f, half = 0.105f;
+    const Vector2 mid{W * 0.5f, 0.47f};
+    g.Box(mid + Vector2{0, -0.02f}, {step * 1.5f + 0.02f, step * 1.5f + 0.02f}, 0.04f, Rgb(90, 70, 110));
+    const bool safe[9] = {true, false, false, false, true, false, false, false, true};
+    for (int i = 0; i < 9; ++i) {
+        const Vector2 c = mid + Vector2{(i % 3 - 1) * step, (1 - i / 3) * step};
+        const Color face = safe[i] ? Rgb(60, 220, 140) : Rgb(238, 64, 64);
+        g.Box(c + Vector2{0, -0.012f}, {half, half}, 0.025f, face * Color(0.7f, 0.7f, 0.7f, 1));
+        g.Box(c, {half, half}, 0.025f, face);
+        if (safe[i]) {
+            g.Circle(c, 0.07f, {1, 1, 1, 0.9f});
+            g.Circle(c, 0.05f, face);
+            continue;
+        }
+        for (int k = 0; k < 4; ++k) {
+            const Vector2 at = c + Vector2{(k % 2 - 0.5f) * 0.09f, (k / 2 - 0.5f) * 0.09f};
+            g.Poly({at + Vector2{-0.025f, -0.02f}, at + Vector2{0.025f, -0.02f}, at + Vector2{0, 0.035f}},
+                   Rgb(235, 235, 240));
+        }
+    }
+    Player(g, mid + Vector2{0, -0.07f}, 0.28f, kTrack, 0.2f);
 }
 
 void BombArena(Painter& g) {

@@ -75,6 +75,9 @@ std::vector<Entry> Build() {
         S("sfx_reborn", Reborn, "revive: slow bright swell", -3),
         S("sfx_laser_lock", LaserLock, "sniper target locked", -4),
         // Mini-games.
+        S("sfx_tile_safe", TileSafe, "a right-choice tile revealed safe: bright marimba fifth", -6),
+        S("sfx_tile_wrong", TileWrong, "a right-choice tile revealed wrong: short low buzzer", -7),
+        S("sfx_tile_arm", TileArm, "a wrong tile turning deadly: electric zap and snap", -5),
         S("sfx_glass_step", GlassStep, "stepping on a sound glass pane", -4),
         S("sfx_needle_scratch", NeedleScratch, "needle scraping candy, 1.0 s loop", -8, 0, true),
         S("sfx_needle_crack", NeedleCrack, "candy starting to crack under the needle (warning)", -3),

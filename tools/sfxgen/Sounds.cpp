@@ -782,6 +782,45 @@ Mono RedLight(int) {
     return out;
 }
 
+Mono TileSafe(int) {
+    // A tile lights up safe: a bright marimba pair (a rising fifth) with a glint on top.
+    Mono out = Silence(0.45, R);
+    MixInto(out, Marimba(MidiToHz(81), 0.3, 0.12), 0.0, R, 0.7);
+    MixInto(out, Marimba(MidiToHz(88), 0.4, 0.16), 0.045, R, 0.8);
+    MixInto(out, Bell(MidiToHz(100), 0.25, 0.05), 0.045, R, 0.15);
+    AddReverb(out, R, 0.15, 0.35, 0.4, 0.1);
+    return out;
+}
+
+Mono TileWrong(int) {
+    // A tile lights up wrong: a short low buzzer, two detuned pulses through a closing filter.
+    Osc a, b;
+    Svf f;
+    return GenTail(0.3, [&](double t) {
+        const double hz = 98.0 * (1.0 - 0.06 * Smooth(t / 0.25));
+        const double s = 0.55 * a.Square(hz, R, 0.35) + 0.45 * b.Square(hz * 1.012, R, 0.5);
+        return f.Lp(s, ExpSweep(2600, 700, t / 0.25), 1.2, R) * Adsr(t, 0.004, 0.05, 0.8, 0.06, 0.2);
+    });
+}
+
+Mono TileArm(int) {
+    // A wrong tile turns deadly: an electric zap (a falling saw under crackling noise) and a metal snap.
+    Mono out = Silence(0.5, R);
+    Osc o;
+    Svf f;
+    Mono zap = GenTail(0.32, [&](double t) {
+        const double hz = ExpSweep(1400, 160, t / 0.3);
+        const double crackle = 0.6 + 0.4 * std::sin(kTwoPi * 57.0 * t) * std::sin(kTwoPi * 13.0 * t);
+        return f.Bp(o.Saw(hz, R), hz * 2.0, 1.5, R) * crackle * Perc(t, 0.002, 0.11);
+    });
+    MixInto(out, zap, 0.0, R, 0.7);
+    MixInto(out, NoiseHit(611, 0.25, 4200, 0.9, 0.0005, 0.05), 0.0, R, 0.5);
+    Scatter(out, 612, 14, 0.0, 0.22, 2500, 7000, 0.25, 0.004, 0.012);
+    MixInto(out, Modal({{620, 1.0, 0.06}, {1710, 0.5, 0.04}, {2930, 0.3, 0.02}}, 0.2, 0.0005), 0.01, R, 0.35);
+    AddReverb(out, R, 0.15, 0.4, 0.3, 0.1);
+    return out;
+}
+
 Mono GlassWindow(int) {
     Mono out = Silence(2.0, R);
     Rng rng(501);

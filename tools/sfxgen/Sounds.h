@@ -65,6 +65,9 @@ Mono LaserLock(int);
 // Mini-games
 Mono GreenLight(int);
 Mono RedLight(int);
+Mono TileSafe(int);
+Mono TileWrong(int);
+Mono TileArm(int);
 Mono GlassWindow(int);
 Mono GlassStep(int);
 Mono NeedleScratch(int);

@@ -92,7 +92,7 @@ std::string CoinManager::CoinByAdsFormat(int fontSize) {
 }
 
 void CoinManager::UpdateCoinReward(Text* text) {
-    if (text) text->SetText("+" + std::to_string(CashByAds()));
+    if (text) text->SetText(std::string("+").append(std::to_string(CashByAds())));
 }
 
 void CoinManager::GetCoinByAdsClick(Transform* from) { GetByAds(from, gameObject->name, nullptr); }

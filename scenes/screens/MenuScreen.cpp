@@ -115,7 +115,7 @@ void CoinVideoButton(Transform* menu, UIAnimation* anim) {
     anim->m_StartEvent.AddPersistentListener([label] {
         if (CoinManager* coins = CoinManager::instance(); coins && label) coins->UpdateCoinReward(label.get());
     });
-    caption->SetText("+" + std::to_string(CoinManager::CashByAds()));
+    caption->SetText(std::string("+").append(std::to_string(CoinManager::CashByAds())));
 }
 
 Prefab& CardPrefab() {

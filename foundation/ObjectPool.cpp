@@ -116,9 +116,16 @@ void ObjectPool::Recycle(GameObject* obj, GameObject* template_) {
     obj->SetActive(false);
 }
 
+ObjectPool* ObjectPool::Existing() {
+    if (!_instance) _instance = FindObjectOfType<ObjectPool>();
+    return _instance.get();
+}
+
 void ObjectPool::RecycleAll(GameObject* template_) {
-    if (IsMissing(template_)) return;
-    ObjectPool* pool = instance();
+    // Without a pool nothing is handed out. A scene being torn down calls this from its objects' OnDisable after
+    // its pool has gone: making a new one then would leave a stray pool behind.
+    ObjectPool* pool = IsMissing(template_) ? nullptr : Existing();
+    if (!pool) return;
     const int id = template_->GetInstanceID();
     for (auto& [copyId, s] : pool->spawnedObjects)
         if (s.templateId == id && s.copy) tempList.push_back(s.copy.get());
@@ -127,7 +134,8 @@ void ObjectPool::RecycleAll(GameObject* template_) {
 }
 
 void ObjectPool::RecycleAll() {
-    ObjectPool* pool = instance();
+    ObjectPool* pool = Existing();
+    if (!pool) return;
     for (auto& [copyId, s] : pool->spawnedObjects)
         if (s.copy) tempList.push_back(s.copy.get());
     for (GameObject* obj : tempList) Recycle(obj);

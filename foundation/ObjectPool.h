@@ -63,6 +63,7 @@ public:
     // A handed-out copy goes back to its free list; anything else is destroyed.
     static void Recycle(engine::GameObject* obj);
     static void Recycle(engine::GameObject* obj, engine::GameObject* template_);
+    // Both do nothing (and make no pool) where no pool exists.
     static void RecycleAll(engine::GameObject* template_);
     static void RecycleAll();
 
@@ -146,6 +147,7 @@ private:
         return list;
     }
     engine::Routine RemovePooledByNameRoutine(std::string name);
+    static ObjectPool* Existing();  // the pool in use, or none (never makes one)
 
     static inline engine::Ref<ObjectPool> _instance;
     static inline std::vector<engine::GameObject*> tempList;  // scratch of the recycle-all operations

@@ -305,6 +305,42 @@ MeshPtr PropMesh(const std::string& name) {
     } else if (name == "Prop_Bat") {
         p.Add(P::Capsule, {0, 0, 0.3f}, {0.07f, 0.3f, 0.07f}, kWood, {90, 0, 0});
         p.Add(P::Cylinder, {0, 0, 0.02f}, {0.035f, 0.06f, 0.035f}, kInk, {90, 0, 0});
+    } else if (name == "Prop_Axe") {
+        p.Add(P::Cylinder, {0, 0, 0.2f}, {0.03f, 0.24f, 0.03f}, kWood, {90, 0, 0});
+        p.Add(P::Cube, {0, 0.08f, 0.4f}, {0.02f, 0.16f, 0.12f}, kSteel);  // the blade
+        p.Add(P::Cube, {0, 0.0f, 0.4f}, {0.04f, 0.05f, 0.06f}, kGunMetal);
+    } else if (name == "Prop_Glove") {  // worn: the fist at the origin
+        p.Add(P::Sphere, {0, 0, 0.06f}, {0.16f, 0.14f, 0.18f}, {0.86f, 0.12f, 0.12f});
+        p.Add(P::Sphere, {0.06f, -0.02f, 0.08f}, {0.07f, 0.07f, 0.08f}, {0.86f, 0.12f, 0.12f});  // the thumb
+        p.Add(P::Cylinder, {0, 0, -0.05f}, {0.1f, 0.04f, 0.1f}, kWhite, {90, 0, 0});              // the cuff
+    } else if (name == "Prop_Pistol") {
+        p.Add(P::Cube, {0, 0.04f, 0.08f}, {0.04f, 0.06f, 0.2f}, kGunMetal);
+        p.Add(P::Cube, {0, -0.03f, 0.0f}, {0.035f, 0.1f, 0.05f}, kGunMetal, {15, 0, 0});  // grip
+    } else if (name == "Prop_Shotgun") {
+        p.Add(P::Cylinder, {0, 0.04f, 0.32f}, {0.03f, 0.28f, 0.03f}, kGunMetal, {90, 0, 0});
+        p.Add(P::Cube, {0, 0.0f, 0.14f}, {0.05f, 0.07f, 0.22f}, kGunMetal);
+        p.Add(P::Cube, {0, -0.01f, 0.28f}, {0.045f, 0.05f, 0.12f}, kWood);  // the pump
+        p.Add(P::Cube, {0, -0.01f, -0.14f}, {0.045f, 0.09f, 0.26f}, kWood);
+    } else if (name == "Prop_Uzi") {
+        p.Add(P::Cube, {0, 0.03f, 0.08f}, {0.05f, 0.07f, 0.24f}, kGunMetal);
+        p.Add(P::Cube, {0, -0.07f, 0.06f}, {0.03f, 0.16f, 0.04f}, kGunMetal);  // grip and magazine
+        p.Add(P::Cylinder, {0, 0.04f, 0.24f}, {0.015f, 0.05f, 0.015f}, kGunMetal, {90, 0, 0});
+    } else if (name == "Prop_Sniper") {
+        p.Add(P::Cylinder, {0, 0.04f, 0.45f}, {0.018f, 0.3f, 0.018f}, kGunMetal, {90, 0, 0});
+        p.Add(P::Cube, {0, 0.02f, 0.1f}, {0.05f, 0.08f, 0.3f}, kGunMetal);
+        p.Add(P::Cylinder, {0, 0.1f, 0.12f}, {0.03f, 0.09f, 0.03f}, kInk, {90, 0, 0});  // the scope
+        p.Add(P::Cube, {0, 0.0f, -0.2f}, {0.045f, 0.1f, 0.3f}, Color(0.3f, 0.36f, 0.26f));
+    } else if (name == "Prop_Star") {  // flat, across X and Z
+        p.Add(P::Cube, {0, 0, 0}, {0.26f, 0.01f, 0.07f}, kSteel, {0, 45, 0});
+        p.Add(P::Cube, {0, 0, 0}, {0.26f, 0.01f, 0.07f}, kSteel, {0, -45, 0});
+        p.Add(P::Cylinder, {0, 0, 0}, {0.06f, 0.008f, 0.06f}, kGunMetal);
+    } else if (name == "Prop_Katana") {
+        p.Add(P::Cube, {0, 0, 0.04f}, {0.03f, 0.03f, 0.2f}, kInk);                      // the grip
+        p.Add(P::Cylinder, {0, 0, 0.15f}, {0.07f, 0.008f, 0.07f}, Color(0.78f, 0.62f, 0.2f), {90, 0, 0});
+        p.Add(P::Cube, {0, 0.005f, 0.5f}, {0.008f, 0.035f, 0.68f}, kSteel);
+    } else if (name == "Prop_Cleaver") {
+        p.Add(P::Cube, {0, 0, 0}, {0.03f, 0.03f, 0.12f}, kWood);
+        p.Add(P::Cube, {0, 0.03f, 0.15f}, {0.01f, 0.1f, 0.18f}, kSteel);
     } else if (name == "Prop_Marble") {
         p.Add(P::Sphere, {0, 0, 0}, {0.05f, 0.05f, 0.05f}, {0.2f, 0.55f, 0.95f});
         p.Add(P::Sphere, {0.004f, 0.004f, 0}, {0.04f, 0.052f, 0.02f}, {0.95f, 0.95f, 1.0f}, {0, 0, 30});
@@ -534,8 +570,9 @@ void RegisterModelPrefabs() {
     add("Guard_Square", [] { return BuildGuardModel(GuardMask::Square); });
     add("Doll", [] { return BuildDollModel(); });
     add("Needle", [] { return BuildNeedleModel(); });
-    for (const char* n : {"Prop_Rifle", "Prop_Knife", "Prop_Hammer", "Prop_Bat", "Prop_Marble", "Prop_Bomb",
-                          "Prop_CandyTin", "Prop_Rope"})
+    for (const char* n : {"Prop_Rifle", "Prop_Knife", "Prop_Hammer", "Prop_Bat", "Prop_Axe", "Prop_Glove",
+                          "Prop_Pistol", "Prop_Shotgun", "Prop_Uzi", "Prop_Sniper", "Prop_Star", "Prop_Katana",
+                          "Prop_Cleaver", "Prop_Marble", "Prop_Bomb", "Prop_CandyTin", "Prop_Rope"})
         add(n, [name = std::string(n)] { return BuildProp(name); });
 }
 

@@ -10,6 +10,8 @@
 //   Doll                           the doll (about 3.4 m); its "Head" bone is left for the round to turn
 //   Needle                         one bone, "Needle", on the needle controller
 //   Prop_Rifle, Prop_Knife, Prop_Hammer, Prop_Bat, Prop_Marble, Prop_Bomb, Prop_CandyTin, Prop_Rope
+//   hand weapons, along +Z with the grip at the origin: Prop_Axe, Prop_Glove (worn on the fist), Prop_Pistol,
+//   Prop_Shotgun, Prop_Uzi, Prop_Sniper, Prop_Star (flat), Prop_Katana, Prop_Cleaver
 // Models with a ragdoll (players and guards) carry a Ragdoll component, animated at start.
 #include <string>
 #include <vector>

@@ -1,10 +1,12 @@
 #include "scenes/content/GameplayContent.h"
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "core/MoneyInteractive.h"
+#include "engine/anim/CharacterModels.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Time.h"
@@ -21,6 +23,7 @@
 #include "gameplay/actors/SoliderController.h"
 #include "gameplay/effects/FxManager.h"
 #include "gameplay/effects/ItemFx.h"
+#include "gameplay/effects/Spin.h"
 #include "gameplay/input/InputManager.h"
 #include "gameplay/round/GameLayers.h"
 #include "gameplay/weapons/Projectile.h"
@@ -52,7 +55,49 @@ ParticleSystem* Burst(GameObject* go, Color a, Color b, int count, float speed, 
     return ps;
 }
 
-GameObject* BuildProjectile(bool bullet) {
+struct WeaponLook {
+    WeaponId id;
+    WeaponType type;
+    const char* sound;
+    const char* prop;  // the model (engine/anim/CharacterModels.h), along +Z with the grip at the origin
+    float scale;       // toy figures hold oversized weapons
+};
+
+const std::vector<WeaponLook>& WeaponLooks() {
+    static const std::vector<WeaponLook> looks = {
+        {WeaponId::BaseBall, WeaponType::Melee, "sfx_melee_swing", "Prop_Bat", 1.5f},
+        {WeaponId::Axe, WeaponType::Melee, "sfx_melee_swing", "Prop_Axe", 1.6f},
+        {WeaponId::Boxing, WeaponType::Melee, "sfx_melee_swing", "Prop_Glove", 1.3f},
+        {WeaponId::Pistol, WeaponType::Gun, "sfx_pistol_shot", "Prop_Pistol", 1.5f},
+        {WeaponId::Ak, WeaponType::Gun, "sfx_rifle_shot", "Prop_Rifle", 1.4f},
+        {WeaponId::Shotgun, WeaponType::Gun, "sfx_rifle_shot", "Prop_Shotgun", 1.4f},
+        {WeaponId::Uzi, WeaponType::Gun, "sfx_pistol_shot", "Prop_Uzi", 1.5f},
+        {WeaponId::Sniper, WeaponType::Gun, "sfx_rifle_shot", "Prop_Sniper", 1.3f},
+        {WeaponId::Star, WeaponType::Throw, "sfx_throw_whoosh", "Prop_Star", 1.6f},
+        {WeaponId::KnifeVesk, WeaponType::Throw, "sfx_throw_whoosh", "Prop_Knife", 1.6f},
+        {WeaponId::KnifeBrannik, WeaponType::Throw, "sfx_throw_whoosh", "Prop_Cleaver", 1.5f},
+        {WeaponId::Katana, WeaponType::Throw, "sfx_throw_whoosh", "Prop_Katana", 1.3f},
+        {WeaponId::Hammer, WeaponType::Throw, "sfx_throw_whoosh", "Prop_Hammer", 1.8f},
+    };
+    return looks;
+}
+
+// The weapon's model under `parent`, scaled; a plain box when the prop is unknown.
+GameObject* WeaponModel(const WeaponLook& look, Transform* parent) {
+    GameObject* model = nullptr;
+    if (const Prefab* p = Prefab::Find(look.prop)) model = Instantiate(*p, parent);
+    if (!model)
+        return shapes::Shape(PrimitiveType::Cube, "Model", parent, {0, 0, 0.2f}, {0.06f, 0.06f, 0.4f},
+                             Color(0.4f, 0.4f, 0.45f));
+    model->name = "Model";
+    model->transform->SetLocalScale(Vector3::one() * look.scale);
+    return model;
+}
+
+// A bullet (stops and hides on impact, one template for every gun) or a thrown weapon (its own model tumbling
+// end over end, flying on through what it hits).
+GameObject* BuildProjectile(const WeaponLook* thrown) {
+    const bool bullet = !thrown;
     GameObject* root = GameObject::Create(bullet ? "Bullet" : "Thrown");
     root->tag = GameTags::Bullet;
     SphereCollider* c = root->AddComponent<SphereCollider>();
@@ -61,11 +106,19 @@ GameObject* BuildProjectile(bool bullet) {
     Rigidbody* body = root->AddComponent<Rigidbody>();
     body->useGravity = false;
     body->mass = 0.1f;
-    GameObject* visual = bullet ? shapes::Shape(PrimitiveType::Capsule, "Visual", root->transform, {},
-                                                {0.08f, 0.15f, 0.08f}, Color(1, 0.85f, 0.3f), shapes::Unlit)
-                                : shapes::Shape(PrimitiveType::Cube, "Visual", root->transform, {},
-                                                {0.15f, 0.5f, 0.15f}, Color(0.5f, 0.5f, 0.55f));
-    if (bullet) visual->transform->SetLocalEulerAngles({90, 0, 0});
+    GameObject* visual = nullptr;
+    if (bullet) {
+        visual = shapes::Shape(PrimitiveType::Capsule, "Visual", root->transform, {}, {0.08f, 0.15f, 0.08f},
+                               Color(1, 0.85f, 0.3f), shapes::Unlit);
+        visual->transform->SetLocalEulerAngles({90, 0, 0});
+    } else {
+        visual = GameObject::Create("Visual", root->transform);
+        GameObject* model = WeaponModel(*thrown, visual->transform);
+        // Tumbles about its middle, not about the grip.
+        model->transform->SetLocalPosition({0, 0, -0.15f * thrown->scale});
+        Spin* spin = visual->AddComponent<Spin>();
+        spin->axis = thrown->id == WeaponId::Star ? Vector3(0, 1, 0) : Vector3(1, 0, 0);
+    }
     GameObject* impact = GameObject::Create("Impact", root->transform);
     ParticleSystem* fx = Burst(impact, Color(1, 0.9f, 0.5f), Color(1, 0.5f, 0.1f), 12, 3, 0.35f, 0.12f);
     Projectile* p = root->AddComponent<Projectile>();
@@ -78,58 +131,35 @@ GameObject* BuildProjectile(bool bullet) {
     return root;
 }
 
-struct WeaponLook {
-    WeaponId id;
-    WeaponType type;
-    const char* sound;
-    Vector3 size;
-    Color color;
-};
-
-const std::vector<WeaponLook>& WeaponLooks() {
-    static const std::vector<WeaponLook> looks = {
-        {WeaponId::BaseBall, WeaponType::Melee, "sfx_melee_swing", {0.08f, 0.8f, 0.08f}, Color(0.75f, 0.55f, 0.3f)},
-        {WeaponId::Axe, WeaponType::Melee, "sfx_melee_swing", {0.1f, 0.7f, 0.1f}, Color(0.55f, 0.35f, 0.2f)},
-        {WeaponId::Boxing, WeaponType::Melee, "sfx_melee_swing", {0.25f, 0.25f, 0.25f}, Color(0.85f, 0.1f, 0.1f)},
-        {WeaponId::Pistol, WeaponType::Gun, "sfx_pistol_shot", {0.08f, 0.12f, 0.3f}, Color(0.15f, 0.15f, 0.15f)},
-        {WeaponId::Ak, WeaponType::Gun, "sfx_rifle_shot", {0.08f, 0.14f, 0.8f}, Color(0.2f, 0.17f, 0.12f)},
-        {WeaponId::Shotgun, WeaponType::Gun, "sfx_rifle_shot", {0.09f, 0.12f, 0.7f}, Color(0.3f, 0.2f, 0.1f)},
-        {WeaponId::Uzi, WeaponType::Gun, "sfx_pistol_shot", {0.08f, 0.16f, 0.35f}, Color(0.1f, 0.1f, 0.12f)},
-        {WeaponId::Sniper, WeaponType::Gun, "sfx_rifle_shot", {0.07f, 0.1f, 1.1f}, Color(0.2f, 0.25f, 0.2f)},
-        {WeaponId::Star, WeaponType::Throw, "sfx_throw_whoosh", {0.25f, 0.03f, 0.25f}, Color(0.8f, 0.8f, 0.85f)},
-        {WeaponId::KnifeVesk, WeaponType::Throw, "sfx_throw_whoosh", {0.04f, 0.35f, 0.06f}, Color(0.8f, 0.8f, 0.85f)},
-        {WeaponId::KnifeBrannik, WeaponType::Throw, "sfx_throw_whoosh", {0.05f, 0.4f, 0.07f}, Color(0.7f, 0.7f, 0.75f)},
-        {WeaponId::Katana, WeaponType::Throw, "sfx_throw_whoosh", {0.04f, 0.9f, 0.06f}, Color(0.85f, 0.85f, 0.9f)},
-        {WeaponId::Hammer, WeaponType::Throw, "sfx_throw_whoosh", {0.3f, 0.15f, 0.15f}, Color(0.4f, 0.4f, 0.45f)},
-    };
-    return looks;
-}
-
-// Projectile templates shared by every weapon model of their kind (one pool each).
-GameObject* ProjectileTemplate(bool bullet) {
+// Projectile templates, one pool each: the bullet shared by every gun, one per thrown weapon.
+GameObject* ProjectileTemplate(const WeaponLook& look) {
     static Ref<GameObject> holder;
-    static Ref<GameObject> bulletT, thrownT;
+    static std::map<WeaponId, Ref<GameObject>> made;
     if (!holder) {
         // One set per engine run: dropped at shutdown so the next run builds its own.
         Engine::AddSystem(EnginePhase::Shutdown, 0, [] {
             holder.reset();
-            bulletT.reset();
-            thrownT.reset();
+            made.clear();
         });
         holder = GameObject::Create("ProjectileTemplates");
-        bulletT = GameplayContent::MakeTemplate("Projectile_Bullet", holder->transform);
-        thrownT = GameplayContent::MakeTemplate("Projectile_Thrown", holder->transform);
     }
-    return bullet ? bulletT.get() : thrownT.get();
+    const WeaponId key = look.type == WeaponType::Gun ? WeaponId::Random : look.id;
+    Ref<GameObject>& t = made[key];
+    if (!t)
+        t = GameplayContent::MakeTemplate(look.type == WeaponType::Gun
+                                              ? "Projectile_Bullet"
+                                              : "Projectile_" + GameplayContent::WeaponPrefabName(look.id),
+                                          holder->transform);
+    return t.get();
 }
 
 GameObject* BuildWeapon(const WeaponLook& look) {
     GameObject* root = GameObject::Create("Weapon_" + GameplayContent::WeaponPrefabName(look.id));
-    const PrimitiveType shape = look.id == WeaponId::Boxing ? PrimitiveType::Sphere : PrimitiveType::Cube;
-    GameObject* model =
-        shapes::Shape(shape, "Model", root->transform, {0, 0, look.size.z * 0.5f}, look.size, look.color);
+    GameObject* model = WeaponModel(look, root->transform);
     GameObject* flash = GameObject::Create("AttackFx", root->transform);
-    flash->transform->SetLocalPosition({0, 0, look.size.z});
+    const MeshFilter* mf = model->GetComponent<MeshFilter>();
+    const float front = mf && mf->sharedMesh ? mf->sharedMesh->bounds().max().z * look.scale : 0.4f;
+    flash->transform->SetLocalPosition({0, 0, front});
     ParticleSystem* fx = look.type == WeaponType::Gun
                              ? Burst(flash, Color(1, 0.95f, 0.6f), Color(1, 0.6f, 0.2f), 8, 2, 0.12f, 0.15f)
                              : Burst(flash, Color(1, 1, 1, 0.8f), Color(0.8f, 0.9f, 1, 0.5f), 6, 1.5f, 0.2f, 0.1f);
@@ -139,8 +169,7 @@ GameObject* BuildWeapon(const WeaponLook& look) {
     w->particleOnAttack = fx;
     w->soundFxOnAttack = look.sound;
     w->model = model;
-    if (look.type != WeaponType::Melee)
-        w->projectile = ProjectileTemplate(look.type == WeaponType::Gun)->GetComponent<Projectile>();
+    if (look.type != WeaponType::Melee) w->projectile = ProjectileTemplate(look)->GetComponent<Projectile>();
     return root;
 }
 
@@ -314,10 +343,13 @@ std::string GameplayContent::WeaponPrefabName(WeaponId id) {
 
 void GameplayContent::RegisterPrefabs() {
     if (!Registered().empty()) return;
-    Add("Projectile_Bullet", [] { return BuildProjectile(true); });
-    Add("Projectile_Thrown", [] { return BuildProjectile(false); });
-    for (const WeaponLook& look : WeaponLooks())
+    RegisterModelPrefabs();  // the weapons' models
+    Add("Projectile_Bullet", [] { return BuildProjectile(nullptr); });
+    for (const WeaponLook& look : WeaponLooks()) {
+        if (look.type == WeaponType::Throw)
+            Add("Projectile_" + WeaponPrefabName(look.id), [look] { return BuildProjectile(&look); });
         Add("Weapon_" + WeaponPrefabName(look.id), [look] { return BuildWeapon(look); });
+    }
     Add("Fx_Money", BuildMoney);
     Add("Fx_MoneyText", BuildMoneyText);
     Add("Fx_Aura", [] { return BuildAura(false); });

@@ -3,9 +3,11 @@
 // that pools them. Templates are registered prefabs; a scene makes inactive template objects from them with
 // MakeTemplate and hands those to the managers (copies re-run the prefab).
 //
-//   Projectiles: "Projectile_Bullet" (stops and hides on impact), "Projectile_Thrown" (spins on, hits several)
+//   Projectiles: "Projectile_Bullet" (every gun's; stops and hides on impact), "Projectile_<WeaponId>" for each
+//                thrown weapon (its model tumbling; flies on through what it hits)
 //   Weapons:     "Weapon_<WeaponId>" for BaseBall, Axe, Boxing (melee); Pistol, Ak, Shotgun, Uzi, Sniper (gun);
-//                Star, KnifeVesk, KnifeBrannik, Katana, Hammer (thrown)
+//                Star, KnifeVesk, KnifeBrannik, Katana, Hammer (thrown); each model a prop of the character
+//                models, along +Z from the grip, to sit on a hand's weapon mount
 //   Effects:     "Fx_Money", "Fx_MoneyText", "Fx_Aura", "Fx_Shield", "Fx_TakeBullet"
 #include <string>
 

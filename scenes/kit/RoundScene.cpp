@@ -81,6 +81,8 @@ void BuildCamera(RoundSceneKit& kit) {
     } else if (def.followUser && kit.user) {
         kit.follow = go->AddComponent<FollowCamera>();
         kit.follow->target = kit.user;
+        if (def.followOffset) kit.follow->offset = *def.followOffset;
+        if (def.followLook) kit.follow->lookOffset = *def.followLook;
         kit.follow->Snap();
     } else {
         go->transform->SetPosition(def.position);

@@ -15,6 +15,7 @@
 // def.crowd), the main camera (fixed, following the user's gamer, or inside the content's kit.cameraMount) and the
 // heads-up display, whose buff buttons are def.buffs in their order.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@ struct RoundCameraDef {
     engine::Vector3 position{0, 20, -20};          // a fixed camera's place
     engine::Vector3 lookAt{0, 0, 0};               // and what it looks at
     bool followUser = false;                       // a FollowCamera on the user's gamer (RoundSceneKit::follow)
+    // A following camera's framing from the user: its place and its aim point (unset: FollowCamera's own).
+    std::optional<engine::Vector3> followOffset, followLook;
 };
 
 struct RoundSunDef {

@@ -110,6 +110,18 @@ TEST_F(Pool, TheFirstUseMakesAPoolObjectAtTheOrigin) {
     EXPECT_EQ(ObjectPool::instance(), pool);
 }
 
+// A scene torn down after its pool: what its objects hand back finds no pool, and no stray one is made.
+TEST_F(Pool, RecyclingEverythingWithoutAPoolMakesNone) {
+    ObjectPool::CreatePool(coin, 2);
+    GameObject* out = ObjectPool::Spawn(coin);
+    ASSERT_NE(out, nullptr);
+    Object::DestroyImmediate(ObjectPool::instance()->gameObject);
+    ObjectPool::RecycleAll(coin);
+    ObjectPool::RecycleAll();
+    EXPECT_TRUE(GameObject::FindObjectsOfType<ObjectPool>().empty());
+    EXPECT_EQ(GameObject::Find("ObjectPool"), nullptr);
+}
+
 TEST_F(Pool, ComponentFormsAndTheParticleRecycler) {
     Coin* prefab = coin->GetComponent<Coin>();
     coin->AddComponent<ParticleSystemAutoRecycle>();

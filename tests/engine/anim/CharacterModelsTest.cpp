@@ -105,8 +105,9 @@ TEST_F(CharacterModelsTest, GuardsDollNeedleAndPropsAreThere) {
 
     GameObject* needle = Instantiate(*Prefab::Find("Needle"));
     EXPECT_EQ(needle->GetComponent<Rig>()->boneCount(), 1);
-    for (const char* prop : {"Prop_Rifle", "Prop_Knife", "Prop_Hammer", "Prop_Bat", "Prop_Marble", "Prop_Bomb",
-                             "Prop_CandyTin", "Prop_Rope"}) {
+    for (const char* prop : {"Prop_Rifle", "Prop_Knife", "Prop_Hammer", "Prop_Bat", "Prop_Axe", "Prop_Glove",
+                             "Prop_Pistol", "Prop_Shotgun", "Prop_Uzi", "Prop_Sniper", "Prop_Star", "Prop_Katana",
+                             "Prop_Cleaver", "Prop_Marble", "Prop_Bomb", "Prop_CandyTin", "Prop_Rope"}) {
         Prefab* pf = Prefab::Find(prop);
         ASSERT_NE(pf, nullptr) << prop;
         GameObject* go = Instantiate(*pf);

@@ -20,6 +20,7 @@
 #include "scenes/content/Content.h"
 #include "scenes/content/Notifications.h"
 #include "scenes/meta/LobbyScene.h"
+#include "scenes/rounds/DalgonaScene.h"
 #include "scenes/rounds/RedLightScene.h"
 #include "scenes/rounds/RightChoiceScene.h"
 #include "scenes/rounds/SniperScene.h"
@@ -128,6 +129,7 @@ void RegisterGameScenes() {
         RedLightScene::Register,
         RightChoiceScene::Register,
         SniperScene::Register,
+        DalgonaScene::Register,
         TestArena::Register,
     };
     int index = 4;

@@ -31,6 +31,8 @@ void PlayerBase::OnDisable() {
 
 void PlayerBase::Start() {
     if (anim) SetAnimationFloat(AnimationHashConstant::IdleRandHash, Random::Range(randomIdleMin, randomIdleMax));
+    // Again once the animator is awake: a model worn while the scene was being built had its pose set too early.
+    if (anim && idleType > 0) SetAnimationFloat(AnimationHashConstant::IdleTypeHash, idleType);
 }
 
 void PlayerBase::IdleRandom() {

@@ -15,7 +15,8 @@ struct GameEntry {
 // Card order; the first is the first game of a new player.
 const GameEntry kGames[] = {
     {"3_Battle_RedGreen", "Red Light, Green Light", "Run when the light is green. Freeze when it turns red!"},
-    {"4_Battle_Dalgona", "Dalgona", "Cut the shape out of the candy without breaking it."},
+    {"4_Battle_Dalgona", "Dalgona",
+     "Pick a tin, then hold and steer the needle along the shape. Lift before the candy cracks!"},
     {"5_Battle_TugOfWar", "Tug of War", "Pull with your team and drag the others over the edge."},
     {"6_Battle_Marbles", "Marbles", "Aim, shoot, and get your marble into the hole."},
     {"7_Battle_GlassBridge", "Glass Bridge", "Choose the safe pane, jump, and reach the other side."},

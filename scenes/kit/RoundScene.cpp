@@ -122,6 +122,7 @@ RoundSceneKit BuildRoundScene(const RoundSceneDef& def, const RoundContent& cont
         ConstructionScope scope(go);
         kit.clock = go->AddComponent<TimeCoundownBase>();
         kit.clock->totalTime = def.clockSeconds;
+        kit.clock->startAt = def.clockStartAt;
     }
     if (def.input) kit.input = GameplayContent::BuildInputManager(nullptr, def.stick);
     if (!def.crowd.botPrefab.empty()) kit.gamers = BuildCrowd(def.crowd, kit.templates->transform);

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameState.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Color.h"
@@ -74,6 +75,7 @@ struct RoundSceneDef {
     bool withScore = false;                  // the HUD's score display
     std::vector<BuffItem> buffs;             // the buff manager's list; the HUD's buttons follow it
     float clockSeconds = 0;                  // a round clock (TimeCoundownBase) of this length; 0: none
+    GameState clockStartAt = GameState::Ready;  // the state the clock runs in besides Play (Play: only in Play)
     bool input = true;                       // the touch input and its stick
     bool stick = true;                       // the stick is drawn (false: bare fingers, a drag to look)
     RoundCrowdDef crowd;

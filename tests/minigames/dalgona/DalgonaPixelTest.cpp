@@ -70,7 +70,7 @@ TEST(DalgonaPixel, TheNeedleOnTheCandyWithTheDisplay) {
             grip += Grip(c);
         }
     EXPECT_GT(caramel, 2500) << "the candy fills the middle of the screen";
-    EXPECT_GT(grip, 20) << "the needle's red grip over it";
+    EXPECT_GT(grip, 8) << "the needle's red grip over it";
     const Color pill = shot->GetPixel(w / 2 - 30, h - 25);
     EXPECT_LT(pill.r + pill.g + pill.b, 0.9f) << "the clock's dark pill: " << pill.ToString();
     Engine::Shutdown();

@@ -375,9 +375,9 @@ TEST_F(DalgonaRound, TouchingTheInnerShapeBreaksTheCandyAndAReviveGlidesItBack) 
     for (auto& o : Candy()->outDetectList) {
         const bool wasFreed = std::find(freed.begin(), freed.end(), o.get()) != freed.end();
         EXPECT_EQ(o->_rigidbody->isKinematic(), !wasFreed);
-        if (!wasFreed) EXPECT_LT(Vector3::Distance(o->transform->localPosition(), o->localPos), 1e-3f) << "back in place";
-        if (!wasFreed)
-            for (auto& cut : o->list) EXPECT_TRUE(cut->IsArmed());
+        if (wasFreed) continue;
+        EXPECT_LT(Vector3::Distance(o->transform->localPosition(), o->localPos), 1e-3f) << "back in place";
+        for (auto& cut : o->list) EXPECT_TRUE(cut->IsArmed());
     }
     for (auto& d : Candy()->inDetectList) {
         EXPECT_TRUE(d->_rigidbody->isKinematic());
@@ -423,7 +423,8 @@ TEST_F(DalgonaRound, TheTimeOutShootsEveryBotInTurnThenTheUserAndOffersNoContinu
 TEST_F(DalgonaRound, AWinPendingAtTheTimeOutIsNotRequestedAfterTheLoss) {
     Load(-1, 31);
     StartCutting();
-    ASSERT_TRUE(RunUntil([&] { return clock->totalTime - clock->elapsed < 0.5f; }, clock->totalTime + 1));
+    // A second and a bit before the clock shows 00:00 (when the execution starts).
+    ASSERT_TRUE(RunUntil([&] { return clock->totalTime - clock->elapsed < 1.3f; }, clock->totalTime + 1));
     for (int i = 0; i < 4; ++i) BuffManager::instance->DoActive(EventID::OnUIHelpBuff);
     ASSERT_TRUE(Candy()->IsCut()) << "every piece out, the win 1 s away";
     ASSERT_TRUE(RunUntil(IsState(GameState::GameOver), 30));

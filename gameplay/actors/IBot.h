@@ -1,6 +1,7 @@
 #pragma once
-// IBot: how the round manager and the tug-of-war referee equip a freshly spawned bot: InitModel first, then
-// SetTeam. Implementations store the team in BaseGamer::teamIndex.
+// IBot: how the round manager and the tug-of-war referee equip a freshly spawned bot. The round manager calls
+// InitModel and numbers the bots itself; the tug referee calls SetTeam first, then InitModel, so a bot knows its
+// side when it announces itself. Implementations store the team in BaseGamer::teamIndex.
 #include <memory>
 
 #include "engine/core/GameObject.h"

@@ -1,5 +1,9 @@
 #include "gameplay/actors/WearModel.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
+
 #include "core/DataManager.h"
 #include "engine/anim/CharacterModels.h"
 #include "engine/core/Prefab.h"
@@ -49,4 +53,21 @@ void WearModel(Character* gamer, const Prefab* model, bool buffVisuals) {
 const Prefab* CurrentCharacterModel() {
     auto character = DataManager::CurrentCharacter();
     return character && character->modelPrefab ? character->modelPrefab : Prefab::Find(CharacterLooks().front().prefab);
+}
+
+const Prefab* RandomCharacterModel(const std::vector<const Prefab*>& models) {
+    if (models.empty()) return nullptr;
+    std::vector<std::pair<std::string, const Prefab*>> keyed;
+    keyed.reserve(models.size());
+    for (const Prefab* p : models) keyed.emplace_back(Random::NewGuid(), p);
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return keyed.front().second;
+}
+
+void AddModelsNotInUse(std::vector<const Prefab*>& models) {
+    ::CharactersAsset* chars = DataManager::CharactersAsset();
+    if (!chars) return;
+    for (auto& c : chars->GetListNotUse())
+        if (c && c->modelPrefab && std::find(models.begin(), models.end(), c->modelPrefab) == models.end())
+            models.push_back(c->modelPrefab);
 }

@@ -14,6 +14,7 @@
 #include "foundation/QualityManager.h"
 #include "gameplay/actors/BaseGamer.h"
 #include "gameplay/actors/IBot.h"
+#include "gameplay/actors/WearModel.h"
 #include "gameplay/round/NavigatorBaker.h"
 #include "ui/UICountDownBase.h"
 #include "ui/UILoadGame.h"
@@ -33,11 +34,7 @@ void GamerManager::OnDestroy() {
 void GamerManager::OnEnable() {
     GameStateManager::OnStateChanged += {this, &GamerManager::OnGameStateChanged};
     EventDispatcherExtension::RegisterListener(EventID::OnDeath, {this, &GamerManager::OnDeathHandle});
-    if (::CharactersAsset* chars = DataManager::CharactersAsset())
-        for (auto& c : chars->GetListNotUse())
-            if (c && c->modelPrefab &&
-                std::find(charPrefabs.begin(), charPrefabs.end(), c->modelPrefab) == charPrefabs.end())
-                charPrefabs.push_back(c->modelPrefab);
+    AddModelsNotInUse(charPrefabs);
 }
 
 void GamerManager::OnDisable() {
@@ -126,15 +123,7 @@ Routine GamerManager::DOInitGamer(int total) {
         GameObject* copy = gamerPrefab ? Instantiate(gamerPrefab.get(), pos, rot, transform) : nullptr;
         if (copy) {
             if (templateInactive) copy->SetActive(true);
-            // A random model: shuffled by fresh ids, the first one taken.
-            const Prefab* model = nullptr;
-            if (!charPrefabs.empty()) {
-                std::vector<std::pair<std::string, const Prefab*>> keyed;
-                keyed.reserve(charPrefabs.size());
-                for (const Prefab* p : charPrefabs) keyed.emplace_back(Random::NewGuid(), p);
-                std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-                model = keyed.front().second;
-            }
+            const Prefab* model = RandomCharacterModel(charPrefabs);
             for (Component* c : copy->components())
                 if (IBot* bot = dynamic_cast<IBot*>(c)) {
                     bot->InitModel(model, nullptr);

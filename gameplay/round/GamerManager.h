@@ -43,7 +43,9 @@ public:
 
     void InitGamer(int total = 64);
     engine::Routine DOInitGamer(int total);
-    engine::Routine DOStartCountDown();
+    // The 3-2-1 count of a fresh round (only when the state is Ready): OnGameReady -1 and 3, then 2, 1 and 0 a
+    // second apart (game time), and Play(false). Shared with the referees that populate their round themselves.
+    static engine::Routine DOStartCountDown();
     engine::Vector3 RandomPos(float x = 8, float z = 4) const;
     engine::Quaternion RandomRotate(float min = 0, float max = 360) const;
 

@@ -21,6 +21,7 @@
 #include "scenes/content/Notifications.h"
 #include "scenes/meta/LobbyScene.h"
 #include "scenes/rounds/DalgonaScene.h"
+#include "scenes/rounds/KillAllScene.h"
 #include "scenes/rounds/RedLightScene.h"
 #include "scenes/rounds/RightChoiceScene.h"
 #include "scenes/rounds/SniperScene.h"
@@ -131,6 +132,7 @@ void RegisterGameScenes() {
         SniperScene::Register,
         DalgonaScene::Register,
         TestArena::Register,
+        KillAllScene::Register,
     };
     int index = 4;
     for (Register r : rounds) r(index++);

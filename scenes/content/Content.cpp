@@ -21,7 +21,7 @@ const GameEntry kGames[] = {
     {"6_Battle_Marbles", "Marbles", "Aim, shoot, and get your marble into the hole."},
     {"7_Battle_GlassBridge", "Glass Bridge", "Choose the safe pane, jump, and reach the other side."},
     {"8_Battle_Sniper", "Sniper", "Zoom, aim and shoot every gamer the doll marks before green. Nobody else!"},
-    {"9_Battle_KillAll", "Kill All", "Last one standing wins. Grab a weapon!"},
+    {"9_Battle_KillAll", "Kill All", "Hunt the crowd down before time runs out. Tap to strike; buy a gun or a hammer!"},
     {"10_Battle_KeepAlive", "Keep Alive", "Dodge everything and stay alive until the clock runs out."},
     {"11_Battle_RightChoice", "Right Choice",
      "Nine tiles light up: stand on a green one before the red light. Fewer are safe each wave."},

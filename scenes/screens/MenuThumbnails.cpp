@@ -320,17 +320,29 @@ void Sniper(Painter& g) {
 void KillAll(Painter& g) {
     const float W = g.aspect();
     g.Gradient(Rgb(150, 20, 40), Rgb(240, 70, 70));
-    g.Star({W * 0.5f, 0.5f}, 0.48f, 0.3f, 12, Rgb(255, 140, 60, 0.55f), 0);
-    g.Star({W * 0.5f, 0.5f}, 0.38f, 0.26f, 12, Rgb(255, 196, 46, 0.6f), 15);
-    // A skull.
-    Vector2 c{W * 0.5f, 0.54f};
-    g.Circle(c + Vector2{0.01f, -0.02f}, 0.24f, {0, 0, 0, 0.25f}, 0.04f);
-    g.Circle(c, 0.22f, Rgb(250, 247, 255));
-    g.Box(c + Vector2{0, -0.2f}, {0.12f, 0.08f}, 0.04f, Rgb(250, 247, 255));
-    g.Circle(c + Vector2{-0.085f, -0.02f}, 0.06f, kDark);
-    g.Circle(c + Vector2{0.085f, -0.02f}, 0.06f, kDark);
-    g.Poly({c + Vector2{0, -0.08f}, c + Vector2{-0.03f, -0.13f}, c + Vector2{0.03f, -0.13f}}, kDark);
-    for (int i = -1; i <= 1; ++i) g.Line(c + Vector2{i * 0.05f, -0.22f}, c + Vector2{i * 0.05f, -0.27f}, 0.016f, kDark);
+    g.Star({W * 0.42f, 0.5f}, 0.5f, 0.32f, 12, Rgb(255, 140, 60, 0.5f), 0);
+    // The court floor with its painted ring.
+    g.Box({W * 0.5f, 0.1f}, {W, 0.16f}, 0, Rgb(110, 196, 184));
+    g.Ellipse({W * 0.5f, 0.12f}, {0.3f, 0.05f}, {1, 1, 1, 0.6f});
+    g.Ellipse({W * 0.5f, 0.12f}, {0.24f, 0.035f}, Rgb(110, 196, 184));
+    // Two of the crowd running off to the right, one already down.
+    Player(g, {W * 0.82f, 0.16f}, 0.36f, Rgb(230, 80, 150), 1.0f, 0.06f);
+    Player(g, {W * 0.66f, 0.2f}, 0.3f, Rgb(70, 120, 230), 0.9f, 0.05f);
+    g.Line({W * 0.52f, 0.08f}, {W * 0.7f, 0.06f}, 0.05f, Rgb(240, 180, 40));
+    g.Circle({W * 0.73f, 0.065f}, 0.035f, kSkin);
+    // The hunter in green, a bat raised over the shoulder.
+    const Vector2 feet{W * 0.3f, 0.12f};
+    Player(g, feet, 0.58f, kTrack, 0.5f, -0.02f);
+    const Vector2 hand{feet.x + 0.1f, feet.y + 0.5f};
+    g.Line(hand, hand + Vector2{-0.12f, 0.24f}, 0.05f, Rgb(150, 96, 50));
+    g.Line(hand + Vector2{-0.08f, 0.16f}, hand + Vector2{-0.14f, 0.28f}, 0.075f, Rgb(170, 110, 60));
+    // A hammer on its way, with its speed lines.
+    const Vector2 h{W * 0.56f, 0.66f};
+    g.Line(h + Vector2{-0.06f, -0.06f}, h + Vector2{0.05f, 0.05f}, 0.03f, Rgb(150, 96, 50));
+    g.Box(h + Vector2{0.06f, 0.06f}, {0.07f, 0.04f}, 0.01f, Rgb(200, 204, 214), 45);
+    for (int i = 0; i < 3; ++i)
+        g.Line(h + Vector2{-0.12f - 0.04f * i, -0.02f + 0.05f * i}, h + Vector2{-0.2f - 0.04f * i, -0.02f + 0.05f * i},
+               0.012f, {1, 1, 1, 0.6f});
 }
 
 void KeepAlive(Painter& g) {

@@ -49,7 +49,7 @@ constexpr int kSeats = 8;
 constexpr float kSeatStep = 1.5f;
 constexpr float kTableHeight = 0.72f;
 const Vector3 kPlay(DalgonaScene::PlayX, DalgonaScene::PlayY, DalgonaScene::PlayZ);
-const Vector3 kGuardAt(5.6f, 0, 6.0f);
+const Vector3 kGuardAt(3.9f, 0, 6.1f);
 
 // ---- the stage's own small behaviours ----
 
@@ -62,7 +62,7 @@ public:
     };
     View choose{{0, 12.5f, -13.5f}, {0, 0, 4.2f}};
     View candy{{kPlay.x, kPlay.y + 4.3f, kPlay.z - 2.7f}, {kPlay.x, kPlay.y, kPlay.z + 0.15f}};
-    View crowd{{1.8f, 3.6f, 0.5f}, {1.8f, 0.8f, 9.0f}};
+    View crowd{{1.6f, 4.4f, 3.6f}, {1.4f, 0.6f, 9.2f}};
     float glide = 1.0f;
 
     void GoTo(const View& v, float seconds, float delay = 0) {

@@ -25,6 +25,14 @@ Bounds TransformBox(const Bounds& b, const Matrix4x4& mat) {
 
 const std::vector<Renderer*>& ActiveRenderers() { return g_renderers; }
 
+Renderer::Renderer(const Renderer& o)
+    : Component(o),
+      sharedMaterial(o.sharedMaterial),
+      shadowCastingMode(o.shadowCastingMode),
+      receiveShadows(o.receiveShadows),
+      sortingOrder(o.sortingOrder),
+      instanced_(o.instanced_) {}
+
 Material* Renderer::material() {
     if (!instanced_) {
         const Material& src = sharedMaterial ? *sharedMaterial : *Material::defaultMaterial();

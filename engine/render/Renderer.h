@@ -16,6 +16,9 @@ enum class ShadowCastingMode { Off, On, ShadowsOnly };
 
 class Renderer : public Component {
 public:
+    Renderer() = default;
+    // A copy (Instantiate) starts outside the drawn list, whatever the original's place in it.
+    Renderer(const Renderer& o);
     bool enabled() const { return enabledSelf(); }
     void SetEnabled(bool value) { SetEnabledSelf(value); }
 

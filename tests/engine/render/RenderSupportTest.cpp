@@ -1,11 +1,14 @@
 // Quality levels, screen and device info, look-at constraints, 2D batching, fonts and captures, headless.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 
 #include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Prefab.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/FontAtlas.h"
@@ -274,6 +277,28 @@ TEST_F(RenderSupportTest, TextSpriteAndLineBuildTheirGeometry) {
     EXPECT_EQ(line->DrawMesh()->vertexCount(), 6);
     EXPECT_EQ(line->DrawMesh()->triangleCount(), 4);
     EXPECT_NEAR(line->DrawMesh()->bounds().size().y, 1.5f, 0.2f);
+}
+
+// A copy of a drawn object is drawn itself, and hiding or destroying either keeps the other in the list.
+TEST_F(RenderSupportTest, CopiesOfDrawnRenderersJoinTheListOnTheirOwn) {
+    GameObject* original = CreatePrimitive(PrimitiveType::Cube, "Block");
+    Renderer* drawn = original->GetComponent<MeshRenderer>();
+    auto listed = [](Renderer* r) {
+        const auto& all = ActiveRenderers();
+        return std::count(all.begin(), all.end(), r);
+    };
+    ASSERT_EQ(listed(drawn), 1);
+    GameObject* copy = Instantiate(original);
+    Renderer* twin = copy->GetComponent<MeshRenderer>();
+    EXPECT_EQ(listed(twin), 1) << "the copy is drawn";
+    twin->SetEnabled(false);
+    EXPECT_EQ(listed(twin), 0);
+    EXPECT_EQ(listed(drawn), 1) << "hiding the copy left the original drawn";
+    twin->SetEnabled(true);
+    Object::Destroy(original);
+    Engine::Frame();
+    EXPECT_EQ(listed(twin), 1) << "destroying the original left the copy drawn";
+    for (Renderer* r : ActiveRenderers()) EXPECT_FALSE(r->IsDestroyed());
 }
 
 TEST_F(RenderSupportTest, CapturesWriteSizedPngsOnTheNullDevice) {

@@ -224,6 +224,13 @@ int main(int argc, char** argv) {
     int early = Parse(argc, argv, o);
     if (early >= 0) return early;
     Log::SetLevel(o.logLevel);
+    if (o.headless && !o.shots.empty()) {
+        // Headless draws nothing, so a screenshot would be a black picture that only looks taken.
+        std::fprintf(stderr,
+                     "elimination: --screenshot needs the renderer and --headless has none; leave out --headless "
+                     "(SDL_VIDEODRIVER=offscreen draws without a display)\n");
+        return 2;
+    }
 
     if (!o.headless) {
         const char* display = std::getenv("DISPLAY");

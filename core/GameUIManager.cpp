@@ -27,6 +27,18 @@ const std::string* GameUIManager::InReviewScene() {
     GameUIManager* m = instance();
     return m ? &m->inReviewScene : nullptr;
 }
+UIMainScreen* GameUIManager::MainScreen() {
+    GameUIManager* m = instance();
+    return m ? m->mainScreen.get() : nullptr;
+}
+GameObject* GameUIManager::UpgradeScreen() {
+    GameUIManager* m = instance();
+    return m ? m->upgradeScreen.get() : nullptr;
+}
+UIGameOver* GameUIManager::GameOverScreen() {
+    GameUIManager* m = instance();
+    return m ? m->gameOverScreen.get() : nullptr;
+}
 
 GameConfig* GameUIManager::gameConfig() const { return DataManager::GameConfig(); }
 UserData* GameUIManager::userData() const { return DataManager::UserData(); }

@@ -10,6 +10,8 @@
 #include "services/FirebaseHelper.h"
 
 class UIAnimationLike;
+class UIGameOver;
+class UIMainScreen;
 
 class GameUIManager : public GameManagerBase<GameUIManager> {
 public:
@@ -17,12 +19,18 @@ public:
     std::string inReviewScene = "12_Battle_Bomb";
     engine::Ref<engine::GameObject> splashScreen;   // shown over the main scene while starting
     engine::Ref<engine::GameObject> upgradeScreen;  // the upgrade-room overlay
+    engine::Ref<UIMainScreen> mainScreen;           // the main menu
+    engine::Ref<UIGameOver> gameOverScreen;         // the result screen
     engine::DateTime startLoadTime;
     float lastTimeShow = 0;
     // How long start-up waits for the user record before it starts from a fresh one (real seconds).
     float userRecordWaitLimit = 5.0f;
 
-    static const std::string* InReviewScene();  // null without a flow manager
+    // The flow manager's screens; null without a flow manager.
+    static const std::string* InReviewScene();
+    static UIMainScreen* MainScreen();
+    static engine::GameObject* UpgradeScreen();
+    static UIGameOver* GameOverScreen();
 
     ::GameConfig* gameConfig() const;
     ::UserData* userData() const;

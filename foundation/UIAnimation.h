@@ -100,6 +100,9 @@ public:
 
     // ---- properties ----
     UIAnimStatus Status() const { return status; }
+    AnimEvent& OnStart() { return m_StartEvent; }
+    AnimEvent& OnShowCompleted() { return m_ShowCompletedEvent; }
+    AnimEvent& OnHideCompleted() { return m_HideCompletedEvent; }
     void SetStatus(UIAnimStatus value);
     NavigationType Navigation() const { return navigation; }
     bool IsAnimation() const {

@@ -41,6 +41,8 @@
 #include "services/IronHelper.h"
 #include "services/MaxHelper.h"
 #include "services/NotifiManager.h"
+#include "ui/UIGameOver.h"
+#include "ui/UIMainScreen.h"
 #include "ui/UIManager.h"
 
 using namespace engine;
@@ -56,6 +58,8 @@ void BuildMain(Scene) {
     auto* flow = GameObject::Create("GameUIManager")->AddComponent<GameUIManager>();
     flow->splashScreen = main.splashScreen;
     flow->upgradeScreen = main.upgradeScreen;
+    flow->mainScreen = main.menuCanvas->GetComponentInChildren<UIMainScreen>(true);
+    flow->gameOverScreen = main.resultCanvas->GetComponentInChildren<UIGameOver>(true);
 }
 
 void BuildUpgradeRoom(Scene s) { BuildLobby(s); }
@@ -101,7 +105,7 @@ MainScene BuildMainServices() {
     GameObject* menu = BuildMenuScreen(ui);
     ads->parentTransform = GetRect(menu);
     BuildUIScreens(ui);
-    BuildResultScreen(ui);
+    GameObject* result = BuildResultScreen(ui);
     BuildMetaPopups(ui, menu);
     GameObject* splash = BuildSplashScreen(ui);
     BuildCoinCounter(ui, splash);
@@ -116,7 +120,7 @@ MainScene BuildMainServices() {
         music->AddComponent<MusicManager>()->defaultClip = Resources::Load<AudioClip>("tracks/lobby");
     }
 
-    return {splash, upgrade};
+    return {splash, upgrade, menu, result};
 }
 
 void RegisterGameScenes() {

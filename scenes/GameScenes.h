@@ -14,5 +14,7 @@ void RegisterGameScenes();
 struct MainScene {
     engine::GameObject* splashScreen = nullptr;
     engine::GameObject* upgradeScreen = nullptr;
+    engine::GameObject* menuCanvas = nullptr;
+    engine::GameObject* resultCanvas = nullptr;
 };
 MainScene BuildMainServices();

@@ -32,6 +32,7 @@ void UIInGame::OnDisable() {
 
 void UIInGame::OnGameStateChanged(GameState current, GameState, const std::any&) {
     switch (current) {
+        case GameState::Idle:  // a quit lands on the menu: no dead back button over it
         case GameState::Init:
         case GameState::Ready:
         case GameState::GameOver:

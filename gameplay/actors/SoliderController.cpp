@@ -35,9 +35,26 @@ void SoliderController::Aim(GameObject* t, FireCallback onFire) {
     if (anim) anim->CrossFadeInFixedTime("Fire", 0.25f);
 }
 
+void SoliderController::DrawTracer(GameObject* t) {
+    if (!tracer || !t) return;
+    const Vector3 from = gunEfx ? gunEfx->transform->position() : transform->position() + Vector3(0, 1.4f, 0);
+    Tweens::Kill(tracer.get());  // a quicker second shot keeps its own streak
+    tracer->SetPositions({from, t->transform->position() + Vector3(0, 1.1f, 0)});
+    tracer->gameObject->SetActive(true);
+    Ref<LineRenderer> line(tracer);
+    Tweens::DelayedCall(
+        tracerTime,
+        [line] {
+            if (line) line->gameObject->SetActive(false);
+        },
+        true)
+        .SetTarget(tracer.get());
+}
+
 void SoliderController::Ins_OnGunFire() {
     SoundManager::Play("sfx_gun_4_" + std::to_string(Random::Range(1, 4)));
     if (gunEfx) gunEfx->Play();
+    DrawTracer(target.get());
     target.reset();
     pending_ = false;
     // The callback belongs to one Fire: a repeated shot event of the same clip must not run it again.

@@ -10,6 +10,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Behaviour.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
 
 class SoliderController : public engine::Behaviour {
@@ -19,6 +20,10 @@ public:
     engine::Ref<engine::ParticleSystem> gunEfx;  // the muzzle flash; its transform is the muzzle
     engine::Ref<engine::Animator> anim;          // has a state "Fire" whose clip calls Ins_OnGunFire
     bool queueShots = false;                     // editor-set: keep every request instead of the latest
+    // Optional: a streak drawn from the muzzle to the target's chest for `tracerTime` seconds, so a shot reads
+    // from afar; hidden otherwise.
+    engine::Ref<engine::LineRenderer> tracer;
+    float tracerTime = 0.09f;
     FireCallback actionOnFire;
     engine::Ref<engine::GameObject> target;
 
@@ -34,6 +39,7 @@ protected:
 
 private:
     void Aim(engine::GameObject* t, FireCallback onFire);
+    void DrawTracer(engine::GameObject* t);
     bool pending_ = false;
     bool firing_ = false;
     std::deque<std::pair<engine::Ref<engine::GameObject>, FireCallback>> queued_;

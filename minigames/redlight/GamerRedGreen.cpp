@@ -170,9 +170,17 @@ void GamerRedGreen::Update() {
         return;
     }
     if (GameStateManager::CurrentState() != GameState::Play) {
-        // The round is held (a dying user, a revive offer): walkers stand where they are until it goes on.
+        // The round is held (a dying user, a revive offer): walkers stand where they are, in their idle look, until
+        // it goes on; their timetables wait with the doll's.
         if (rigid) rigid->SetVelocity(Vector3(0, rigid->velocity().y, 0));
+        held_ = true;
+        SetAnimationFloat(AnimationHashConstant::SpeedHash, 0, false);  // eased down frame by frame
         return;
+    }
+    if (held_) {
+        held_ = false;
+        if (auto* walk = dynamic_cast<MotionAIFiniteState*>(CurrentState()))
+            SetAnimationFloat(AnimationHashConstant::SpeedHash, walk->speedDelta, true);
     }
     SetLaze();
     Unit::Update();

@@ -62,4 +62,5 @@ private:
     void OnTimeoutHandle(const std::any& obj);
     void OnSniperTargetHandle(const std::any& obj);
     std::unique_ptr<FiniteState> standState_;  // after a run back
+    bool held_ = false;  // standing idle while the round is held
 };

@@ -13,6 +13,7 @@
 #include "engine/math/Matrix4x4.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Primitives.h"
@@ -373,7 +374,8 @@ FxManager* GameplayContent::BuildFxManager(Transform* parent) {
     GameObject* templates = GameObject::Create("Templates", go->transform);
     GameObject* hit = GameObject::Create("HitFx", go->transform);
     GameObject* bullet = GameObject::Create("BulletFx", go->transform);
-    Burst(hit, Color(1, 1, 1), Color(1, 0.3f, 0.3f), 16, 3, 0.5f, 0.15f);
+    // A hit must read from across a field: a big bright burst.
+    Burst(hit, Color(1, 1, 1), Color(1, 0.25f, 0.25f), 28, 4.5f, 0.6f, 0.34f);
     Burst(bullet, Color(1, 0.9f, 0.5f), Color(0.6f, 0.6f, 0.6f), 10, 2, 0.3f, 0.1f);
     ConstructionScope scope(go);
     FxManager* fx = go->AddComponent<FxManager>();
@@ -441,15 +443,27 @@ SoliderController* GameplayContent::BuildGuard(const std::string& model, Vector3
     flash->main.loop = false;
     flash->main.playOnAwake = false;
     flash->main.duration = 0.05f;
-    flash->main.startLifetime = MinMaxCurve(0.06f, 0.1f);
-    flash->main.startSpeed = MinMaxCurve(1, 3);
-    flash->main.startSize = MinMaxCurve(0.15f, 0.3f);
-    flash->main.startColor = MinMaxGradient(Color(1, 0.95f, 0.6f), Color(1, 0.6f, 0.1f));
+    // Big enough to read from the far end of a field.
+    flash->main.startLifetime = MinMaxCurve(0.07f, 0.13f);
+    flash->main.startSpeed = MinMaxCurve(2, 5);
+    flash->main.startSize = MinMaxCurve(0.45f, 0.85f);
+    flash->main.startColor = MinMaxGradient(Color(1, 0.97f, 0.7f), Color(1, 0.6f, 0.1f));
     flash->emission.rateOverTime = MinMaxCurve(0);
-    flash->emission.SetBursts({ParticleBurst{0, 10, 1, 0.01f}});
+    flash->emission.SetBursts({ParticleBurst{0, 16, 1, 0.01f}});
+    flash->shape.angle = 12;
     flash->SetMaterial(Material::Create(Color::white(), ShadingModel::Unlit));
+    // The shot's streak to its victim.
+    GameObject* streak = GameObject::Create("Tracer", go->transform);
+    LineRenderer* tracer = streak->AddComponent<LineRenderer>();
+    tracer->startWidth = 0.14f;
+    tracer->endWidth = 0.05f;
+    tracer->startColor = Color(1, 0.95f, 0.6f, 1);
+    tracer->endColor = Color(1, 0.75f, 0.3f, 0.6f);
+    tracer->SetMaterial(shapes::Paint(Color(1, 1, 1, 0.99f), true));
+    streak->SetActive(false);
     SoliderController* guard = go->AddComponent<SoliderController>();
     guard->gunEfx = flash;
+    guard->tracer = tracer;
     return guard;
 }
 

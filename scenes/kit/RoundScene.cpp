@@ -83,6 +83,7 @@ void BuildCamera(RoundSceneKit& kit) {
         kit.follow->target = kit.user;
         if (def.followOffset) kit.follow->offset = *def.followOffset;
         if (def.followLook) kit.follow->lookOffset = *def.followLook;
+        kit.follow->keepCrowd = def.keepCrowd;
         kit.follow->Snap();
     } else {
         go->transform->SetPosition(def.position);

@@ -205,6 +205,7 @@ RoundSceneDef RedLightScene::Def() {
     def.crowd.centre = Vector3(0, 0, -40);  // the start zone
     def.crowd.halfX = def.crowd.halfZ = 7.5f;
     def.camera.followUser = true;
+    def.camera.keepCrowd = true;  // a red light's victims fall where the player looks
     return def;
 }
 

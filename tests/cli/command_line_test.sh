@@ -37,6 +37,9 @@ for a in nan,0,0,0 0,inf,0,0 0,0,1e30,0 -1,0,0,0; do
   expect 2 "--safe-area needs" -- --data-dir "$data" --safe-area "$a"
 done
 expect 2 "--at needs" -- --data-dir "$data" --screenshot "$work/s.png" --at nan
+# Headless draws nothing: a screenshot is refused, never written black.
+expect 2 "--screenshot needs the renderer" -- --data-dir "$data" --frames 1 --screenshot "$work/s.png"
+if [ -e "$work/s.png" ]; then echo "FAIL: a headless screenshot was written"; failed=$((failed + 1)); fi
 expect 2 "--data-dir '' is empty" -- --data-dir "" --frames 1
 expect 2 "is the root folder" -- --data-dir / --frames 1
 expect 2 "is the root folder" -- --data-dir /tmp/.. --frames 1

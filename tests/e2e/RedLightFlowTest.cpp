@@ -6,6 +6,9 @@
 #include "minigames/redlight/PlayerRedGreen.h"
 #include "support/game/CardFlowFixture.h"
 #include "support/game/RedLightDriver.h"
+#include "ui/PopupMes.h"
+#include "ui/UIInGame.h"
+#include "ui/UIMainScreen.h"
 
 using namespace engine;
 
@@ -41,6 +44,24 @@ TEST_F(RedLightFlow, MenuCardRoundLostOnRedRevivedWonAndBackToTheMenu) {
         70));
     EXPECT_TRUE(player->isVictory);
     BackToTheMenu(result, "3_Battle_RedGreen");
+}
+
+}  // namespace
+
+namespace {
+
+// Quitting a round from its back button ("YES" in the quit box) lands on the menu with no back button left over it.
+TEST_F(RedLightFlow, AQuitFromTheRoundLeavesNoBackButtonOnTheMenu) {
+    Launch();  // a new player's first game starts by itself
+    ASSERT_TRUE(RunUntil([] { return Is(GameState::Play); }, 30));
+    UIInGame* frame = FindObjectOfType<UIInGame>();
+    ASSERT_TRUE(frame && frame->backButton);
+    ASSERT_TRUE(frame->backButton->gameObject->activeInHierarchy()) << "shown in play";
+    Click(frame->backButton);
+    ASSERT_TRUE(RunUntil([] { return PopupMes::Status() == UIAnimStatus::IsShow; }, 2));
+    Click(PopupMes::instance()->cancelButton);  // "YES"
+    ASSERT_TRUE(RunUntil([this] { return Is(GameState::Idle) && MenuShown(); }, 10));
+    EXPECT_FALSE(frame->backButton->gameObject->activeInHierarchy()) << "no dead back button on the menu";
 }
 
 }  // namespace

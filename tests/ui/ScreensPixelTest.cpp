@@ -340,3 +340,35 @@ TEST(ScreensPixel, X5CoinsFlyFromTheButtonToTheCounter) {
     Platform::Shutdown();
     std::filesystem::remove_all(dir);
 }
+
+// The in-game back button while a round plays, and the menu after a quit: no back button left over it.
+TEST(ScreensPixel, TheMenuAfterAQuitShowsNoBackButton) {
+    if (!StartOffscreen(270, 480)) GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
+    std::string dir = ::testing::TempDir() + "elimination-quit-pixels";
+    std::filesystem::create_directories(dir);
+    Platform::Init(dir);
+    GameObject::Create("GameStateManager")->AddComponent<GameStateManager>();
+    GameObject* ui = GameObject::Create("UIRoot");
+    ui->AddComponent<UIManager>();
+    testing_support::LoadShippedData();
+    BuildMenuScreen(ui);
+    BuildUIScreens(ui);
+    Engine::Frame();
+    GameStateManager::Play();
+    for (int i = 0; i < 20; ++i) Engine::Frame();
+    auto play = CaptureFrame("quit_play.png");
+    GameStateManager::Idle();
+    UIMainScreen::Show();
+    for (int i = 0; i < 60; ++i) Engine::Frame();
+    auto menu = CaptureFrame("quit_menu.png");
+    ASSERT_TRUE(play && menu);
+    auto pink = [](Color c) { return c.r > 0.85f && c.g < 0.7f && c.b > 0.3f && c.b < 0.85f; };
+    // The button's pink disc under the top-left corner (canvas units from the bottom left).
+    EXPECT_TRUE(pink(Px(play, 70, 1790))) << "the back button in play: " << Px(play, 70, 1790).ToString();
+    EXPECT_FALSE(pink(Px(menu, 70, 1790))) << "none on the menu: " << Px(menu, 70, 1790).ToString();
+    DataManager::ResetStaticsForTests();
+    Content::Reset();
+    Engine::Shutdown();
+    Platform::Shutdown();
+    std::filesystem::remove_all(dir);
+}

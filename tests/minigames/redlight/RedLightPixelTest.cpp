@@ -7,8 +7,11 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
 #include "foundation/QualityManager.h"
+#include "gameplay/actors/SoliderController.h"
 #include "gameplay/round/GameLayers.h"
 #include "gameplay/round/GamerManager.h"
+#include "minigames/redlight/BossController.h"
+#include "minigames/redlight/PlayerRedGreen.h"
 #include "scenes/rounds/RedLightScene.h"
 #include "support/EngineFixture.h"
 #include "support/Offscreen.h"
@@ -74,3 +77,93 @@ TEST(RedLightPixel, TheRoundInProgressShowsTheFieldTheDollTheCrowdAndTheDisplay)
 }
 
 }  // namespace
+
+namespace {
+
+// The red-light field alone on the offscreen engine, its camera off until a frame is wanted.
+struct OffscreenRound {
+    BossController* boss = nullptr;
+    PlayerRedGreen* player = nullptr;
+    Camera* cam = nullptr;
+    bool Start() {
+        if (!testing_support::StartOffscreenEngine(270, 480)) return false;
+        QualityManager::SetQuality(Quality::Low);
+        GameObject::Create("GameStateManager")->AddComponent<GameStateManager>();
+        GameLayers::NameGameLayers();
+        UILoadGame::Hide();
+        RedLightScene::Register(90);
+        SceneManager::LoadScene(RedLightScene::SceneName, LoadSceneMode::Additive);
+        boss = FindObjectOfType<BossController>();
+        player = FindObjectOfType<PlayerRedGreen>();
+        cam = Camera::main();
+        if (cam) cam->SetEnabled(false);
+        GameStateManager::Init();
+        return boss && player && cam;
+    }
+    ~OffscreenRound() {
+        QualityManager::SetQuality(Quality::Unknown);
+        Engine::Shutdown();
+    }
+};
+
+bool Flash(Color c) { return c.r > 0.9f && c.g > 0.7f && c.b < 0.65f; }
+
+// Caught moving on red: the guard's shot at the user is seen, its muzzle flash and its streak bright against the
+// field.
+TEST(RedLightPixel, AShotAtTheUserShowsItsFlashAndStreak) {
+    OffscreenRound round;
+    if (!round.Start()) GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
+    testing_support::RedLightDriver driver;
+    for (int i = 0; i < 60 * 12 && GameStateManager::CurrentState() != GameState::Play; ++i) Engine::Frame();
+    ASSERT_EQ(GameStateManager::CurrentState(), GameState::Play);
+    driver.Press();  // and keep running through the red light
+    auto streakOn = [&] {
+        for (auto& g : round.boss->soliders)
+            if (g && g->tracer && g->tracer->gameObject->activeSelf()) return true;
+        return false;
+    };
+    bool aimed = false;
+    for (int i = 0; i < 60 * 25 && !streakOn(); ++i) {
+        if (!aimed)
+            for (auto& g : round.boss->soliders) aimed = aimed || (g && g->IsPending());
+        round.cam->SetEnabled(aimed);  // draw only the frames around the shot
+        Engine::Frame();
+    }
+    ASSERT_TRUE(streakOn()) << "a guard shot the runner";
+    auto shot = testing_support::CaptureFrame("redlight_shot.png");
+    ASSERT_TRUE(shot);
+    int bright = 0;
+    for (int y = 0; y < shot->height(); ++y)
+        for (int x = 0; x < shot->width(); ++x) bright += Flash(shot->GetPixel(x, y));
+    EXPECT_GT(bright, 25) << "the flash and the streak stand out";
+}
+
+// A win: during the seconds before the result the camera frames the runner's victory from close by.
+TEST(RedLightPixel, TheWinIsFramedCloseOnTheRunner) {
+    OffscreenRound round;
+    if (!round.Start()) GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
+    testing_support::RedLightDriver driver;
+    for (int i = 0; i < 60 * 70 && GameStateManager::CurrentState() != GameState::WaitComplete; ++i) {
+        driver.Step();
+        Engine::Frame();
+    }
+    ASSERT_EQ(GameStateManager::CurrentState(), GameState::WaitComplete);
+    round.cam->SetEnabled(true);
+    for (int i = 0; i < 90; ++i) Engine::Frame();  // 1.5 s of the 2 before the result
+    auto shot = testing_support::CaptureFrame("redlight_win.png");
+    ASSERT_TRUE(shot);
+    // The runner fills the middle of the picture: few sand or sky pixels there.
+    int figure = 0, all = 0;
+    for (int y = shot->height() / 4; y < shot->height() * 3 / 4; y += 2)
+        for (int x = shot->width() / 3; x < shot->width() * 2 / 3; x += 2) {
+            const Color c = shot->GetPixel(x, y);
+            ++all;
+            figure += !Sky(c) && !Sand(c);
+        }
+    EXPECT_GT(figure * 3, all) << "the runner is big in the middle";
+    const Vector3 toCam = round.cam->transform->position() - round.player->transform->position();
+    EXPECT_LT(toCam.magnitude(), 6.0f) << "the camera came close";
+}
+
+}  // namespace
+

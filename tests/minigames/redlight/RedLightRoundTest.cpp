@@ -13,13 +13,15 @@
 #include "engine/render/Camera.h"
 #include "foundation/EventDispatcher.h"
 #include "gameplay/round/GamerManager.h"
+#include "gameplay/states/MotionAIFiniteState.h"
 #include "minigames/redlight/BossController.h"
 #include "minigames/redlight/GamerRedGreen.h"
 #include "minigames/redlight/PlayerRedGreen.h"
+#include "scenes/kit/FollowCamera.h"
 #include "scenes/rounds/RedLightScene.h"
 #include "support/BusWatcher.h"
-#include "support/game/RoundFixture.h"
 #include "support/game/RedLightDriver.h"
+#include "support/game/RoundFixture.h"
 
 using namespace engine;
 using testing_support::BusWatcher;
@@ -217,6 +219,77 @@ TEST_F(RedLightRound, ARoundReplaysExactlyFromTheSameSeed) {
     SetUp();
     driver = testing_support::RedLightDriver();
     EXPECT_EQ(play(), first);
+}
+
+// A win on a green light holds the round with the crowd mid-walk: the walkers ease into their idle look instead
+// of running on the spot through the seconds before the result.
+TEST_F(RedLightRound, AWinOnGreenLeavesTheWalkersStandingIdle) {
+    StartRound();
+    ASSERT_TRUE(RunOnGreen([] { return Is(GameState::WaitComplete); }, 60));
+    Release();
+    std::vector<GamerRedGreen*> walking;
+    for (auto& g : GamerManager::gamerList) {
+        auto* bot = g ? g->GetComponent<GamerRedGreen>() : nullptr;
+        if (bot && !bot->isDead && !bot->isVictory && bot->anim && dynamic_cast<MotionAIFiniteState*>(bot->CurrentState()))
+            walking.push_back(bot);
+    }
+    if (walking.empty()) GTEST_SKIP() << "nobody was walking at the win";
+    Seconds(1);
+    for (GamerRedGreen* bot : walking)
+        EXPECT_LT(bot->anim->GetFloat(AnimationHashConstant::SpeedHash), 0.05f) << bot->gameObject->name;
+}
+
+// While the round is held (the user's death, the result's revive offer) the walkers stand in their idle look
+// rather than running on the spot, and the ones still walking pick their stride up again after the revive.
+TEST_F(RedLightRound, TheCrowdSettlesIdleWhileTheRoundIsHeldAndWalksOnAfterARevive) {
+    StartRound();
+    Press();  // caught on the first red light
+    ASSERT_TRUE(RunUntil([] { return Is(GameState::GameOver); }, 25));
+    Release();
+    Seconds(1);
+    int standing = 0;
+    for (auto& g : GamerManager::gamerList) {
+        auto* bot = g ? g->GetComponent<GamerRedGreen>() : nullptr;
+        if (!bot || bot->isDead || bot->isVictory || !bot->anim) continue;
+        EXPECT_LT(bot->anim->GetFloat(AnimationHashConstant::SpeedHash), 0.05f) << g->name;
+        ++standing;
+    }
+    EXPECT_GT(standing, 0);
+    GameStateManager::RebornContinue();
+    ASSERT_TRUE(RunUntil([] { return Is(GameState::Play); }, 3));
+    bool striding = false;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            for (auto& g : GamerManager::gamerList) {
+                auto* bot = g ? g->GetComponent<GamerRedGreen>() : nullptr;
+                if (bot && bot->anim && dynamic_cast<MotionAIFiniteState*>(bot->CurrentState()))
+                    striding = striding || bot->anim->GetFloat(AnimationHashConstant::SpeedHash) > 0.4f;
+            }
+            return striding;
+        },
+        15))
+        << "walkers walk again";
+}
+
+// Leading the crowd, the player still sees part of it: the camera pulls back and up to keep the front runners in
+// view, and the doll stays in the picture.
+TEST_F(RedLightRound, TheCameraKeepsTheCrowdInViewWhileThePlayerLeads) {
+    StartRound();
+    FollowCamera* follow = FindObjectOfType<FollowCamera>();
+    Camera* cam = follow ? follow->GetComponent<Camera>() : nullptr;  // switched off here, still placed
+    ASSERT_TRUE(cam && follow);
+    RunOnGreen([] { return false; }, 22);
+    ASSERT_GT(follow->CrowdGap(), 2.0f) << "the player leads by then";
+    auto inView = [cam](Vector3 p) {
+        const Vector3 v = cam->WorldToViewportPoint(p);
+        return v.z > 0 && v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1;
+    };
+    int seen = 0;
+    for (auto& g : GamerManager::gamerList)
+        if (g && !g->GetComponent<BaseGamer>()->isVictory) seen += inView(g->transform->position() + Vector3(0, 1, 0));
+    EXPECT_GT(seen, 0) << "some of the crowd is on screen";
+    EXPECT_TRUE(inView(player->transform->position() + Vector3(0, 1, 0)));
+    EXPECT_TRUE(inView(boss->transform->position() + Vector3(0, 2, 0))) << "and the doll";
 }
 
 // The golden state: after 20 s of careful play from the seeded start, every gamer's place and fate and the doll's

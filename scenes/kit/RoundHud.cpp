@@ -1,5 +1,6 @@
 #include "scenes/kit/RoundHud.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
+#include "foundation/EventDispatcher.h"
 #include "foundation/UIPerfectToast.h"
 #include "gameplay/buffs/BuffManager.h"
 #include "scenes/screens/ScreenKit.h"
@@ -253,6 +255,30 @@ UIButtonBuff* BuildBuffButton(Transform* hud, EventID id, int slot) {
     return button;
 }
 
+UIButtonRaiseEvent* BuildActionButton(Transform* hud, const RoundHudAction& action, float x) {
+    const HudKit& kit = HudKit::Get();
+    const float size = 62;
+    RectTransform* holder = Node("Action_" + action.caption, hud, {0.5f, 0}, {x, 62}, {size, size});
+    Deco("Lip", holder->transform, {0.5f, 0.5f}, {0, -4}, {size, size}, kLip, kit.disc);
+    const float side = action.arrow == RoundHudAction::Arrow::Right ? -1.0f : 1.0f;
+    auto chevron = [side, none = action.arrow == RoundHudAction::Arrow::None](Vector2 p) {
+        if (none) return 1.0f;
+        p.x *= side;
+        return std::min(SegmentDistance(p, {0.14f, 0.44f}, {-0.3f, 0}), SegmentDistance(p, {-0.3f, 0}, {0.14f, -0.44f})) -
+               0.12f;
+    };
+    Image* face = holder->gameObject->AddComponent<Image>();
+    face->SetSprite(Icon(chevron, palette::pink, 128));
+    Button* b = holder->gameObject->AddComponent<Button>();
+    b->targetGraphic = face;
+    RectTransform* cap = Node("Caption", holder->transform, {0.5f, 0.5f}, {0, -41}, {96, 16});
+    Line(cap->transform, action.caption, 11, Color::white());
+    auto* raise = holder->gameObject->AddComponent<UIButtonRaiseEvent>();
+    raise->eventID = action.eventID;
+    b->onClick.AddListener({raise, &UIButtonRaiseEvent::Ins_OnClicked});
+    return raise;
+}
+
 UIScore* BuildScore(Transform* hud) {
     Image* pill = RaisedPanel("Score", hud, {1, 1}, {-46, -34}, {76, 46}, kPanel);
     RectTransform* caption = Node("Caption", pill->transform, {0.5f, 0.5f}, {0, 11}, {76, 14});
@@ -275,7 +301,8 @@ UIScore* BuildScore(Transform* hud) {
 
 }  // namespace
 
-RoundHud BuildRoundHud(RoundHudKind kind, const std::vector<EventID>& buffs, bool withScore) {
+RoundHud BuildRoundHud(RoundHudKind kind, const std::vector<EventID>& buffs, bool withScore,
+                       const std::vector<RoundHudAction>& actions) {
     RoundHud hud;
     GameObject* go = CreateUIObject("RoundHud", nullptr);
     auto* canvas = go->AddComponent<Canvas>();
@@ -326,5 +353,8 @@ RoundHud BuildRoundHud(RoundHudKind kind, const std::vector<EventID>& buffs, boo
     }
     for (size_t i = 0; i < buffs.size(); ++i) hud.buffs.push_back(BuildBuffButton(go->transform, buffs[i], (int)i));
     if (withScore) hud.score = BuildScore(go->transform);
+    const float step = 150;
+    for (size_t i = 0; i < actions.size(); ++i)
+        hud.actions.push_back(BuildActionButton(go->transform, actions[i], ((float)i - (float)(actions.size() - 1) * 0.5f) * step));
     return hud;
 }

@@ -18,6 +18,9 @@
 //   TugOfWar     UIInfoTugOfWar: the round clock only.
 // Buffs: one button per request id (103..113), bottom right, upwards in the order given; each id must be a
 // buff of the scene's BuffManager, or the video plays and nothing starts.
+// Actions: big round buttons side by side at the bottom centre, each posting its bus id (no payload) when tapped
+// (the glass bridge's left and right).
+#include <string>
 #include <vector>
 
 #include "foundation/EventID.h"
@@ -28,6 +31,15 @@ class GameObject;
 class UICountDownBase;
 class UIButtonBuff;
 class UIScore;
+class UIButtonRaiseEvent;
+
+// An action button of the HUD.
+struct RoundHudAction {
+    enum class Arrow { None, Left, Right };
+    EventID eventID = EventID::None;  // posted on a tap
+    std::string caption;              // under the button
+    Arrow arrow = Arrow::None;        // the symbol on it
+};
 
 enum class RoundHudKind { Clock, RedLight, GlassBridge, RightChoice, TugOfWar };
 
@@ -36,6 +48,8 @@ struct RoundHud {
     UICountDownBase* display = nullptr;    // the kind's display (cast to UIInfo etc. for its own widgets)
     std::vector<UIButtonBuff*> buffs;      // in the order of the ids given
     UIScore* score = nullptr;              // only with withScore
+    std::vector<UIButtonRaiseEvent*> actions;  // in the order given
 };
 
-RoundHud BuildRoundHud(RoundHudKind kind, const std::vector<EventID>& buffs = {}, bool withScore = false);
+RoundHud BuildRoundHud(RoundHudKind kind, const std::vector<EventID>& buffs = {}, bool withScore = false,
+                       const std::vector<RoundHudAction>& actions = {});

@@ -49,6 +49,23 @@ GameObject* BuildDeadPlane(const RoundDeadPlaneDef& def, Transform* parent) {
     return box->gameObject;
 }
 
+// Gamers pass through one another while the scene lives. It acts at Start, after the round manager has made
+// them collide at its creation, and puts the rule back when the scene goes.
+class GamersPassThrough : public Behaviour {
+protected:
+    void Start() override {
+        was_ = Physics::GetIgnoreLayerCollision(GameLayers::Player, GameLayers::Player);
+        Physics::IgnoreLayerCollision(GameLayers::Player, GameLayers::Player, true);
+        set_ = true;
+    }
+    void OnDestroy() override {
+        if (set_) Physics::IgnoreLayerCollision(GameLayers::Player, GameLayers::Player, was_);
+    }
+
+private:
+    bool was_ = false, set_ = false;
+};
+
 GamerManager* BuildCrowd(const RoundCrowdDef& def, Transform* templates) {
     GameObject* go = GameObject::Create("GamerManager");
     go->transform->SetPosition(def.centre);
@@ -58,6 +75,7 @@ GamerManager* BuildCrowd(const RoundCrowdDef& def, Transform* templates) {
     gm->maxX = def.halfX;
     gm->maxZ = def.halfZ;
     gm->gamerPrefab = GameplayContent::MakeTemplate(def.botPrefab, templates);
+    if (!def.gamersCollide) go->AddComponent<GamersPassThrough>();
     if (def.everyLook)
         for (const CharacterLook& look : CharacterLooks())
             if (const Prefab* p = Prefab::Find(look.prefab)) gm->charPrefabs.push_back(p);
@@ -131,7 +149,7 @@ RoundSceneKit BuildRoundScene(const RoundSceneDef& def, const RoundContent& cont
 
     std::vector<EventID> buttons;
     for (const BuffItem& b : def.buffs) buttons.push_back(b.eventOn);
-    kit.hud = BuildRoundHud(def.hud, buttons, def.withScore);
+    kit.hud = BuildRoundHud(def.hud, buttons, def.withScore, def.actions);
     return kit;
 }
 

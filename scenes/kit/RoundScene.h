@@ -13,7 +13,7 @@
 // "World" with the sun and the dead plane; then the round's own content (the callback); then the effects manager,
 // the buff manager (def.buffs), the round clock (def.clockSeconds), the touch input, the crowd (GamerManager from
 // def.crowd), the main camera (fixed, following the user's gamer, or inside the content's kit.cameraMount) and the
-// heads-up display, whose buff buttons are def.buffs in their order.
+// heads-up display, whose buff buttons are def.buffs in their order and whose action buttons are def.actions.
 #include <functional>
 #include <optional>
 #include <string>
@@ -44,6 +44,7 @@ struct RoundCrowdDef {
     engine::Vector3 centre{0, 0, 0};   // the spawn rectangle's centre
     float halfX = 8.0f, halfZ = 4.0f;  // its half widths, metres
     bool everyLook = true;             // bots may wear every character model
+    bool gamersCollide = true;         // false: gamers pass through one another for the scene's life
 };
 
 struct RoundCameraDef {
@@ -75,6 +76,7 @@ struct RoundSceneDef {
     RoundHudKind hud = RoundHudKind::Clock;  // one display per scene
     bool withScore = false;                  // the HUD's score display
     std::vector<BuffItem> buffs;             // the buff manager's list; the HUD's buttons follow it
+    std::vector<RoundHudAction> actions;     // the HUD's action buttons (bus ids posted on a tap)
     float clockSeconds = 0;                  // a round clock (TimeCoundownBase) of this length; 0: none
     GameState clockStartAt = GameState::Ready;  // the state the clock runs in besides Play (Play: only in Play)
     bool input = true;                       // the touch input and its stick

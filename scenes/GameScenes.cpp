@@ -21,6 +21,7 @@
 #include "scenes/content/Notifications.h"
 #include "scenes/meta/LobbyScene.h"
 #include "scenes/rounds/DalgonaScene.h"
+#include "scenes/rounds/GlassBridgeScene.h"
 #include "scenes/rounds/KillAllScene.h"
 #include "scenes/rounds/RedLightScene.h"
 #include "scenes/rounds/RightChoiceScene.h"
@@ -137,6 +138,7 @@ void RegisterGameScenes() {
         DalgonaScene::Register,
         TestArena::Register,
         KillAllScene::Register,
+        GlassBridgeScene::Register,
     };
     int index = 4;
     for (Register r : rounds) r(index++);

@@ -23,11 +23,11 @@ class SoliderController;
 class CandyGame : public engine::Behaviour {
 public:
     // ---- editor-set ----
-    int totalPlayer = 16;                          // the players-left count on the display
-    engine::Ref<SoliderController> solider;        // the guard of every shot
-    engine::Ref<PlayerBase> player;                // the user's figure
-    std::vector<engine::Ref<PlayerBase>> gamers;   // the bots, from 0
-    float userShotDelay = 2.5f;                    // seconds of real time from a loss to the user's execution
+    int totalPlayer = 16;                         // the players-left count on the display
+    engine::Ref<SoliderController> solider;       // the guard of every shot
+    engine::Ref<PlayerBase> player;               // the user's figure
+    std::vector<engine::Ref<PlayerBase>> gamers;  // the bots, from 0
+    float userShotDelay = 2.5f;                   // seconds of real time from a loss to the user's execution
 
     void OnTimeCoundownChanged(int countDown, int totalTime, float process);
     engine::Routine KillAll();

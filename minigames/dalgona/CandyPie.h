@@ -17,7 +17,7 @@ class OutDetector;
 class CandyPie : public engine::Behaviour {
 public:
     // ---- editor-set ----
-    std::vector<engine::Ref<CutDetector>> inDetectList;  // the inner shape's segments ("InPiece")
+    std::vector<engine::Ref<CutDetector>> inDetectList;   // the inner shape's segments ("InPiece")
     std::vector<engine::Ref<OutDetector>> outDetectList;  // the outer pieces that must all come off
 
     // ---- state ----

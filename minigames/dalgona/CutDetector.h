@@ -16,8 +16,8 @@ public:
     using OnCutDelegate = engine::Delegate<void()>;
 
     // ---- editor-set ----
-    float explosionForce = 1.0f;                    // the burst of Explosion
-    float explosionRadius = 1.0f;                   // metres
+    float explosionForce = 1.0f;                      // the burst of Explosion
+    float explosionRadius = 1.0f;                     // metres
     engine::Ref<engine::Collider> collisionCollider;  // optional: solid only while the physics is on
     engine::Ref<engine::Collider> detectCollider;     // optional: the trigger the needle enters
     engine::Ref<engine::Transform> rootTransfrom;     // what a reset puts back (this object without one)
@@ -25,7 +25,7 @@ public:
     engine::Ref<engine::Rigidbody> _rigidbody;        // optional: present on segments that drop
 
     // ---- state ----
-    engine::Vector3 localPos;                                 // rest pose of rootTransfrom (local)
+    engine::Vector3 localPos;  // rest pose of rootTransfrom (local)
     engine::Quaternion localRotation = engine::Quaternion::identity();
     engine::Event<> OnCuted;
     bool isExplosion = false;  // the burst was applied since the last reset

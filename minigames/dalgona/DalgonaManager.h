@@ -15,10 +15,10 @@ class CandyPie;
 class DalgonaManager : public engine::Behaviour {
 public:
     // ---- editor-set ----
-    engine::Ref<engine::Transform> playPos;         // where the chosen tin slides to
-    std::vector<engine::Ref<CandyPie>> candyList;   // the shapes, all hidden at start (not empty)
+    engine::Ref<engine::Transform> playPos;             // where the chosen tin slides to
+    std::vector<engine::Ref<CandyPie>> candyList;       // the shapes, all hidden at start (not empty)
     std::vector<engine::Ref<CandyCase>> candyCaseList;  // the tins (not empty)
-    float slideTime = 1.0f;   // seconds of the slide
+    float slideTime = 1.0f;                             // seconds of the slide
     float chooseTime = 0.0f;  // seconds of Ready before a tin is drawn for the user; 0: none is
 
     // ---- state ----

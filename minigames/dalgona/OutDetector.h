@@ -16,14 +16,14 @@ public:
     using OnCompletedDelegate = engine::Delegate<void()>;
 
     // ---- editor-set ----
-    float explosionForce = 1.0f;   // the burst on a collision with the needle or the inner shape
-    float explosionRadius = 1.0f;  // metres
+    float explosionForce = 1.0f;                // the burst on a collision with the needle or the inner shape
+    float explosionRadius = 1.0f;               // metres
     engine::Ref<engine::Rigidbody> _rigidbody;  // required
 
     // ---- state ----
-    int detectCount = 0;                       // cuts since the last reset
+    int detectCount = 0;                         // cuts since the last reset
     std::vector<engine::Ref<CutDetector>> list;  // the piece's segments, collected at Init
-    bool isCompleted = false;                  // fallen off (cut through or freed)
+    bool isCompleted = false;                    // fallen off (cut through or freed)
     bool isExplosion = false;
     engine::Vector3 localPos;
     engine::Quaternion localRotation = engine::Quaternion::identity();

@@ -26,17 +26,17 @@ struct Finger;
 class PlayerNeedle : public engine::Behaviour {
 public:
     // ---- editor-set ----
-    float speed = 6.0f;                              // glide speed at a full stick
-    engine::Ref<engine::Rigidbody> _rigidbody;       // moved by its velocity
-    engine::Ref<engine::Animator> animator;          // "MoveDown", "MoveUp", "Warning"
-    engine::Ref<engine::GameObject> model;           // the visible needle
-    engine::Ref<engine::ParticleSystem> particle;    // crumbs of a press
+    float speed = 6.0f;                                // glide speed at a full stick
+    engine::Ref<engine::Rigidbody> _rigidbody;         // moved by its velocity
+    engine::Ref<engine::Animator> animator;            // "MoveDown", "MoveUp", "Warning"
+    engine::Ref<engine::GameObject> model;             // the visible needle
+    engine::Ref<engine::ParticleSystem> particle;      // crumbs of a press
     engine::Ref<engine::SpriteRenderer> targetSprite;  // optional: its alpha shows the crack level
-    engine::Ref<engine::Renderer> meshRenderer;      // optional: source of `material`
-    engine::Ref<engine::Image> imageFill;            // optional: filled 1 - level
-    engine::Ref<engine::GameObject> imageWarning;    // optional: the warning sign
-    engine::Ref<engine::AudioSource> scratchSound;   // optional: the scrape, looping while pressed in Play
-    float warningScale = 0.1f;                       // crack level per second of hold
+    engine::Ref<engine::Renderer> meshRenderer;        // optional: source of `material`
+    engine::Ref<engine::Image> imageFill;              // optional: filled 1 - level
+    engine::Ref<engine::GameObject> imageWarning;      // optional: the warning sign
+    engine::Ref<engine::AudioSource> scratchSound;     // optional: the scrape, looping while pressed in Play
+    float warningScale = 0.1f;                         // crack level per second of hold
 
     // ---- state ----
     engine::Material* material = nullptr;  // meshRenderer's, taken at creation; its alpha shows the level

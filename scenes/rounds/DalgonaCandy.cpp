@@ -304,9 +304,8 @@ CandyPie* BuildCandy(CandyShape shape, Transform* parent, const CandyLook& look)
                 mm.Quad(At(from, top), At(to, top), At(r1, top), At(r0, top), Vector3::up(), kCaramelTop);
                 mm.Wall(At(r0, top), At(r1, top), thick, middle, kCaramelSide);
             }
-            mm.Wall(At(outer[i], top), At(outer[i1], top), thick, At((outer[i] + outer[i1]) * 0.5f, top) +
-                                                                      Vector3(normals[i].x, 0, normals[i].y),
-                    kGroove);
+            mm.Wall(At(outer[i], top), At(outer[i1], top), thick,
+                    At((outer[i] + outer[i1]) * 0.5f, top) + Vector3(normals[i].x, 0, normals[i].y), kGroove);
             centroid = centroid + (outer[i] + Dir(Angle(outer[i])) * look.radius) * 0.5f;
             ++count;
         }
@@ -398,9 +397,8 @@ CandyPie* BuildCandy(CandyShape shape, Transform* parent, const CandyLook& look)
         const Frame f = Along(Vector3::zero(), along);
         GameObject* go = Place("InPiece" + std::to_string(i), chunkTf[pieceOf[i]], f);
         go->tag = GameTags::InPiece;
-        BoxCollider* trigger =
-            AddBox(go, f.Local(At(mid, bottom + look.triggerHeight * 0.5f + 0.04f)),
-                   Vector3(look.innerWidth, look.triggerHeight, along.magnitude() + 0.03f), true);
+        BoxCollider* trigger = AddBox(go, f.Local(At(mid, bottom + look.triggerHeight * 0.5f + 0.04f)),
+                                      Vector3(look.innerWidth, look.triggerHeight, along.magnitude() + 0.03f), true);
         CutDetector* cut = go->AddComponent<CutDetector>();
         Transform* chunk = chunkTf[pieceOf[i]];
         cut->_rigidbody = chunk->GetComponent<Rigidbody>();

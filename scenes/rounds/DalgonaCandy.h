@@ -29,8 +29,8 @@ inline constexpr CandyShape kCandyShapes[] = {CandyShape::Circle, CandyShape::Tr
 const char* CandyShapeName(CandyShape shape);
 
 struct CandyLook {
-    float radius = 1.25f;         // the disc, metres
-    float bottom = 0.03f;         // heights above the candy's origin (the tin's floor)
+    float radius = 1.25f;  // the disc, metres
+    float bottom = 0.03f;  // heights above the candy's origin (the tin's floor)
     float top = 0.11f;
     float segmentLength = 0.16f;  // the outline's segments, about
     float groove = 0.07f;         // the pressed line's width (the crumbs)

@@ -166,8 +166,7 @@ void BuildHall(Transform* root) {
                 shapes::Shape(PrimitiveType::Cube, "Tile", root, Vector3(x * 2.6f + 1.3f, 0.004f, z * 2.6f + 1.3f),
                               Vector3(2.6f, 0.008f, 2.6f), Color(0.92f, 0.87f, 0.78f));
     const Color pink(0.95f, 0.55f, 0.66f), mint(0.55f, 0.82f, 0.74f), trim(1, 0.9f, 0.62f);
-    shapes::Shape(PrimitiveType::Cube, "WallBack", root, Vector3(0, 4, 14.5f), Vector3(22, 8, 1), pink,
-                  shapes::Solid);
+    shapes::Shape(PrimitiveType::Cube, "WallBack", root, Vector3(0, 4, 14.5f), Vector3(22, 8, 1), pink, shapes::Solid);
     for (float s : {-1.0f, 1.0f}) {
         shapes::Shape(PrimitiveType::Cube, "WallSide", root, Vector3(s * 10.5f, 4, 2), Vector3(1, 8, 34), mint,
                       shapes::Solid);
@@ -266,8 +265,8 @@ CandyCase* BuildTin(Transform* root, int index, Color lid) {
          Color(0.93f, 0.66f, 0.27f));
     GameObject* cover = GameObject::Create("Lid", go->transform);
     cover->transform->SetLocalPosition(Vector3(0, 0.26f, 0));
-    Mesh("Top", cover->transform, Round(), Vector3::zero(), Vector3(kTinRadius * 2 + 0.08f, 0.05f, kTinRadius * 2 + 0.08f),
-         lid);
+    Mesh("Top", cover->transform, Round(), Vector3::zero(),
+         Vector3(kTinRadius * 2 + 0.08f, 0.05f, kTinRadius * 2 + 0.08f), lid);
     Mesh("Band", cover->transform, Round(), Vector3(0, 0.052f, 0), Vector3(2.0f, 0.004f, 2.0f), lid * 0.82f);
     Mesh("Knob", cover->transform, Round(), Vector3(0, 0.1f, 0), Vector3(0.36f, 0.06f, 0.36f), Color(1, 1, 1));
     // A question mark painted on the lid.
@@ -339,7 +338,7 @@ DalgonaManager* BuildCandies(Transform* root, DalgonaCamera* camera) {
 
 void BuildPrompt(Transform* root, DalgonaManager* manager) {
     GameObject* go = GameObject::Create("TinPrompt", root);
-    go->transform->SetPosition(Vector3(0, 1.5f, kTinsZ + 1.9f));
+    go->transform->SetPosition(Vector3(0, 0.9f, kTinsZ + 1.9f));
     go->transform->SetEulerAngles(Vector3(38, 0, 0));
     GameObject* label = GameObject::Create("Label", go->transform);
     TextMesh* text = label->AddComponent<TextMesh>();
@@ -420,8 +419,8 @@ MeshPtr CrackMesh() {
 }
 
 PlayerNeedle* BuildNeedle(Transform* root) {
-    const float scale = 3.4f;  // the needle prop is 0.4 m tall
-    const float downTravel = 0.12f * scale;                          // the press lowers its tip this far
+    const float scale = 3.4f;                                                      // the needle prop is 0.4 m tall
+    const float downTravel = 0.12f * scale;                                        // the press lowers its tip this far
     const Vector3 origin(kPlay.x, kPlay.y + 0.11f + downTravel, kPlay.z - 1.05f);  // over the candy's front
     GameObject* go = GameObject::Create("PlayerNeedle", root);
     go->tag = GameTags::Player;
@@ -445,9 +444,9 @@ PlayerNeedle* BuildNeedle(Transform* root) {
     point->isTrigger = true;
 
     // Under the tip, on the candy: the aim ring, shown with the needle, and the cracks, darkening with the pressure.
-    GameObject* aim = Mesh("Aim", model->transform, Primitives::Torus(0.5f, 0.06f, 32, 8),
-                           Vector3(0, -downTravel + 0.01f, 0), Vector3(0.36f, 0.2f, 0.36f), Color(1, 0.2f, 0.3f, 0.7f),
-                           true);
+    GameObject* aim =
+        Mesh("Aim", model->transform, Primitives::Torus(0.5f, 0.06f, 32, 8), Vector3(0, -downTravel + 0.01f, 0),
+             Vector3(0.36f, 0.2f, 0.36f), Color(1, 0.2f, 0.3f, 0.7f), true);
     aim->layer = GameLayers::Candy;
     GameObject* cracks = GameObject::Create("Cracks", go->transform);
     cracks->transform->SetLocalPosition(Vector3(0, -downTravel + 0.006f, 0));

@@ -10,7 +10,7 @@
 
 struct DalgonaScene {
     static constexpr const char* SceneName = "4_Battle_Dalgona";
-    static constexpr float RoundSeconds = 60.0f;  // of cutting
+    static constexpr float RoundSeconds = 60.0f;   // of cutting
     static constexpr float ChooseSeconds = 10.0f;  // to tap a tin before one is drawn
     static constexpr int Bots = 15;                // with the user, the 16 players of the count
     // The play spot: the candy's origin on the stand (its top is 0.11 higher).

@@ -126,7 +126,8 @@ protected:
     std::vector<CutDetector*> Outline() const {
         std::vector<std::pair<int, CutDetector*>> cuts;
         for (CutDetector* c : Candy()->gameObject->GetComponentsInChildren<CutDetector>(true))
-            if (c->gameObject->name.rfind("Cut", 0) == 0) cuts.emplace_back(std::stoi(c->gameObject->name.substr(3)), c);
+            if (c->gameObject->name.rfind("Cut", 0) == 0)
+                cuts.emplace_back(std::stoi(c->gameObject->name.substr(3)), c);
         std::sort(cuts.begin(), cuts.end());
         std::vector<CutDetector*> out;
         for (auto& [i, c] : cuts) out.push_back(c);
@@ -276,10 +277,10 @@ TEST_F(DalgonaRound, TheHelpBuffFreesTwoPiecesAtATimeUntilTheWinAndTheUserCheers
 // ---- the needle's pressure ----
 
 struct HoldCase {
-    float hold;        // seconds pressed
-    bool warned;       // the warning showed
-    float afterLift;   // seconds after the lift to look again
-    bool zeroByThen;   // the pressure is back to 0
+    float hold;       // seconds pressed
+    bool warned;      // the warning showed
+    float afterLift;  // seconds after the lift to look again
+    bool zeroByThen;  // the pressure is back to 0
 };
 
 class DalgonaPressure : public DalgonaRound, public ::testing::WithParamInterface<HoldCase> {};

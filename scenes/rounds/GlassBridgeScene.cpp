@@ -49,6 +49,8 @@ const Color kSteel(0.24f, 0.26f, 0.32f);
 const Color kDeck(0.34f, 0.36f, 0.45f);
 const Color kLamp(1.0f, 0.82f, 0.45f);
 const Color kGlow(0.55f, 1.0f, 0.78f);
+const Color kSheen(1.0f, 1.0f, 1.0f, 0.2f);
+const Color kHall(0.07f, 0.08f, 0.17f);
 
 // ---- the panes ----
 
@@ -77,6 +79,13 @@ GameObject* GlassSlab(const std::string& name, Transform* parent) {
     GameObject* glass = shapes::Shape(PrimitiveType::Cube, name, parent, Vector3(0, -0.04f, 0), Vector3(w, 0.08f, d),
                                       kGlass, shapes::Ground);
     if (auto* r = glass->GetComponent<MeshRenderer>()) r->shadowCastingMode = ShadowCastingMode::Off;
+    // Two faint streaks of reflected light across the glass.
+    for (float at : {-0.35f, 0.15f}) {
+        GameObject* streak = shapes::Shape(PrimitiveType::Cube, "Sheen", parent, Vector3(at * w, 0.004f, 0),
+                                           Vector3(0.09f, 0.004f, d * 0.95f), kSheen, shapes::Unlit);
+        streak->transform->SetLocalEulerAngles(Vector3(0, 28, 0));
+        if (auto* r = streak->GetComponent<MeshRenderer>()) r->shadowCastingMode = ShadowCastingMode::Off;
+    }
     for (float s : {-1.0f, 1.0f}) {
         shapes::Shape(PrimitiveType::Cube, "FrameX", parent, Vector3(0, 0.005f, s * (d * 0.5f - 0.02f)),
                       Vector3(w, 0.02f, 0.04f), kFrame);
@@ -299,6 +308,24 @@ void Scenery(Transform* root) {
         for (float s : {-1.0f, 1.0f})
             Label(root, std::to_string(i + 1), Vector3(s * (outer + 0.35f), 0.02f, GlassBridgeScene::RowZ(i)), 0.42f,
                   kLamp);
+    // The hall around the drop: tall piers with lamps beside the bridge, and the far wall's rows of lights.
+    for (int i = 0; i < 5; ++i)
+        for (float s : {-1.0f, 1.0f}) {
+            const Vector3 at(s * 8.0f, 0, -5.0f + i * 6.0f);
+            shapes::Shape(PrimitiveType::Cylinder, "Pier", root, Vector3(at.x, (kAbyssY + 5) * 0.5f, at.z),
+                          Vector3(1.0f, (5 - kAbyssY) * 0.5f, 1.0f), kSteel);
+            shapes::Shape(PrimitiveType::Cylinder, "PierCap", root, Vector3(at.x, 5.1f, at.z), Vector3(1.4f, 0.1f, 1.4f),
+                          kDeck);
+            shapes::Shape(PrimitiveType::Sphere, "PierLamp", root, Vector3(at.x, 5.55f, at.z),
+                          Vector3(0.75f, 0.75f, 0.75f), kLamp, shapes::Unlit);
+        }
+    const float wallZ = endZ + 24;
+    shapes::Shape(PrimitiveType::Cube, "FarWall", root, Vector3(0, 2, wallZ), Vector3(80, 40, 1), kHall);
+    for (int row = 0; row < 4; ++row)
+        for (int i = 0; i < 13; ++i)
+            shapes::Shape(PrimitiveType::Cube, "WallLight", root,
+                          Vector3(-24 + i * 4.0f, -9 + row * 3.5f, wallZ - 0.55f), Vector3(1.6f, 0.35f, 0.1f),
+                          row == 2 ? Color(0.95f, 0.35f, 0.55f) : Color(1.0f, 0.8f, 0.5f), shapes::Unlit);
     Label(root, "START", Vector3(0, 0.01f, -5.8f), 0.7f, Color(1, 1, 1, 0.85f));
     Label(root, "FINISH", Vector3(0, 0.01f, endZ + 2.0f), 0.8f, Color(0.55f, 1.0f, 0.78f));
 }
@@ -402,6 +429,8 @@ RoundSceneDef GlassBridgeScene::Def() {
     def.crowd.halfZ = 1.6f;
     def.camera.followUser = true;
     def.camera.background = Color(0.05f, 0.06f, 0.14f);
+    // The buttons are the way across; a finger may still walk the gamer, without a stick drawn over the bridge.
+    def.stick = false;
     def.sun.eulerAngles = Vector3(58, -25, 0);
     def.sun.intensity = 1.05f;
     def.deadPlane.position = Vector3(0, -8, EndZ() * 0.5f);

@@ -1,8 +1,11 @@
 #pragma once
 // Plays the glass bridge as a player who remembers the path: once the user's gamer stands still on a pane (or
 // on the start platform) it presses the button of the real pane of the next row, once per row; at `wrongRow` it
-// presses the other one. Call Step() once a frame; Press posts the button's bus id as the button does.
+// presses the other one. Call Step() once a frame; Press taps the HUD's LEFT or RIGHT button.
+#include <gtest/gtest.h>
+
 #include "core/GameStateManager.h"
+#include "engine/ui/Widgets.h"
 #include "foundation/EventDispatcher.h"
 #include "minigames/glass/GlassManager.h"
 #include "minigames/glass/PlayerGrass.h"
@@ -22,7 +25,16 @@ public:
         GlassManager* m = GlassManager::instance.get();
         return m && row < GlassManager::JumpCount() && m->realGrasses[row]->transform->position().x < 0;
     }
-    static void Press(bool left) { EventDispatcherExtension::PostEvent(left ? EventID::OnGoLeft : EventID::OnGoRight); }
+    static void Press(bool left) {
+        const EventID id = left ? EventID::OnGoLeft : EventID::OnGoRight;
+        for (UIButtonRaiseEvent* b : engine::GameObject::FindObjectsOfType<UIButtonRaiseEvent>())
+            if (b->eventID == id)
+                if (engine::Button* button = b->GetComponent<engine::Button>()) {
+                    button->Press();
+                    return;
+                }
+        ADD_FAILURE() << "no HUD button for " << (left ? "LEFT" : "RIGHT");
+    }
 
     void Step() {
         PlayerGrass* p = PlayerGrass::instance.get();

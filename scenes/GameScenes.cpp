@@ -27,6 +27,7 @@
 #include "scenes/rounds/RightChoiceScene.h"
 #include "scenes/rounds/SniperScene.h"
 #include "scenes/rounds/TestArena.h"
+#include "scenes/rounds/TugOfWarScene.h"
 #include "scenes/screens/CoinCounter.h"
 #include "scenes/screens/DebugPanel.h"
 #include "scenes/screens/MenuScreen.h"
@@ -136,6 +137,7 @@ void RegisterGameScenes() {
         RightChoiceScene::Register,
         SniperScene::Register,
         DalgonaScene::Register,
+        TugOfWarScene::Register,
         TestArena::Register,
         KillAllScene::Register,
         GlassBridgeScene::Register,

@@ -17,7 +17,9 @@ const GameEntry kGames[] = {
     {"3_Battle_RedGreen", "Red Light, Green Light", "Run when the light is green. Freeze when it turns red!"},
     {"4_Battle_Dalgona", "Dalgona",
      "Pick a tin, then hold and steer the needle along the shape. Lift before the candy cracks!"},
-    {"5_Battle_TugOfWar", "Tug of War", "Pull with your team and drag the others over the edge."},
+    {"5_Battle_TugOfWar", "Tug of War",
+     "Tap as the needle swings through the middle: the closer, the harder your team pulls. Drag the red team "
+     "into the drop before the rope drags you in!"},
     {"6_Battle_Marbles", "Marbles", "Aim, shoot, and get your marble into the hole."},
     {"7_Battle_GlassBridge", "Glass Bridge",
      "Jump left or right, row by row: one pane of each pair is fake. Land in your turn!"},

@@ -113,8 +113,8 @@ GameObject* EdgeWarning(Transform* parent) {
     return root->gameObject;
 }
 
-// The clock pill (ring and "mm:ss") and the players-left line under it, shared by every kind.
-void BuildClock(Transform* hud, UICountDownBase* display, bool ringIsFill) {
+// The clock pill (ring and "mm:ss") and, with `players`, the players-left line under it, shared by every kind.
+void BuildClock(Transform* hud, UICountDownBase* display, bool ringIsFill, bool players = true) {
     const HudKit& kit = HudKit::Get();
     Image* pill = RaisedPanel("Clock", hud, {0.5f, 1}, {0, -34}, {152, 46}, kPanel);
     Deco("RingTrack", pill->transform, {0.5f, 0.5f}, {-49, 0}, {32, 32}, {1, 1, 1, 0.2f}, kit.ring);
@@ -126,10 +126,11 @@ void BuildClock(Transform* hud, UICountDownBase* display, bool ringIsFill) {
     RectTransform* time = Node("Time", pill->transform, {0.5f, 0.5f}, {17, 0}, {96, 46});
     display->txtTimeOut = Line(time->transform, "01:00", 27, Color::white());
     if (ringIsFill) display->imgFill = ring;
+    if (!players) return;
 
-    Image* players = RaisedPanel("Players", hud, {0.5f, 1}, {0, -76}, {184, 26},
+    Image* line = RaisedPanel("Players", hud, {0.5f, 1}, {0, -76}, {184, 26},
                                  Color(palette::ink.r, palette::ink.g, palette::ink.b, 0.82f));
-    display->txtPlayer = Line(players->transform, "Gamers are joining...", 12, palette::mist);
+    display->txtPlayer = Line(line->transform, "Gamers are joining...", 12, palette::mist);
 }
 
 // A sign pill with a caption; hidden or shown by the display.
@@ -203,7 +204,8 @@ BuffLook LookOf(EventID id) {
         case EventID::OnUITugIncreaseBuff:
             return {Glyph::Speed, palette::mint, "POWER"};
         case EventID::OnUITugX2ForceBuff:
-            return {Glyph::Speed, palette::gold, "X2 PULL"};
+            // Its only effect is the bubble round the user's gamer: the caption promises no more.
+            return {Glyph::Shield, palette::gold, "BUBBLE"};
         case EventID::OnUITugReduceBuff:
             return {Glyph::Cross, palette::red, "WEAKEN"};
         case EventID::OnUIGuileBuff:
@@ -344,7 +346,8 @@ RoundHud BuildRoundHud(RoundHudKind kind, const std::vector<EventID>& buffs, boo
             }
             case RoundHudKind::TugOfWar: {
                 auto* d = panel->gameObject->AddComponent<UIInfoTugOfWar>();
-                BuildClock(panel->transform, d, true);
+                // The tug's display counts no players: the teams are on the field.
+                BuildClock(panel->transform, d, true, false);
                 d->warning = EdgeWarning(panel->transform);
                 hud.display = d;
                 break;

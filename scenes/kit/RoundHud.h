@@ -15,7 +15,7 @@
 //                sniper target row and kill-time panel (hidden until a kill phase); lowers on every death.
 //   GlassBridge  UIInfoGrass: turn line ("YOUR TURN", "PLAYER n", "CHECKING..."), turn fill; lowers.
 //   RightChoice  UIInfoRightChoice: light line ("GO GREEN", "STOP"), light fill; lowers.
-//   TugOfWar     UIInfoTugOfWar: the round clock only.
+//   TugOfWar     UIInfoTugOfWar: the round clock only (no players-left line).
 // Buffs: one button per request id (103..113), bottom right, upwards in the order given; each id must be a
 // buff of the scene's BuffManager, or the video plays and nothing starts.
 // Actions: big round buttons side by side at the bottom centre, each posting its bus id (no payload) when tapped

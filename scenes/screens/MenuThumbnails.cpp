@@ -229,19 +229,39 @@ void Dalgona(Painter& g) {
 void TugOfWar(Painter& g) {
     const float W = g.aspect();
     g.Gradient(Rgb(70, 120, 230), Rgb(140, 200, 255));
-    g.Box({W * 0.2f, 0.12f}, {W * 0.26f, 0.12f}, 0.02f, Rgb(70, 60, 110));
-    g.Box({W * 0.8f, 0.12f}, {W * 0.26f, 0.12f}, 0.02f, Rgb(70, 60, 110));
-    g.Line({W * 0.08f, 0.47f}, {W * 0.92f, 0.44f}, 0.035f, Rgb(170, 120, 70));
-    for (int i = 0; i < 12; ++i) {
-        float x = W * (0.1f + i * 0.07f);
-        g.Line({x, 0.46f - i * 0.0025f}, {x + 0.03f, 0.44f - i * 0.0025f}, 0.008f, Rgb(130, 88, 48));
+    // Two platforms over a dark drop, edged in the teams' colours.
+    g.Box({W * 0.5f, 0.1f}, {W * 0.12f, 0.2f}, 0, Rgb(40, 30, 70));
+    g.Box({W * 0.18f, 0.2f}, {W * 0.26f, 0.1f}, 0.02f, Rgb(236, 222, 196));
+    g.Box({W * 0.82f, 0.2f}, {W * 0.26f, 0.1f}, 0.02f, Rgb(236, 222, 196));
+    g.Box({W * 0.18f, 0.29f}, {W * 0.26f, 0.012f}, 0, Rgb(38, 180, 120));
+    g.Box({W * 0.82f, 0.29f}, {W * 0.26f, 0.012f}, 0, Rgb(226, 62, 70));
+    for (int i = 0; i < 5; ++i) {
+        g.Box({W * 0.405f - i * 0.022f, 0.29f}, {0.011f, 0.013f}, 0, i % 2 ? kDark : Rgb(255, 204, 40));
+        g.Box({W * 0.595f + i * 0.022f, 0.29f}, {0.011f, 0.013f}, 0, i % 2 ? kDark : Rgb(255, 204, 40));
     }
-    g.Line({W * 0.5f, 0.455f}, {W * 0.5f, 0.36f}, 0.012f, Rgb(130, 88, 48));
-    g.Poly({{W * 0.5f, 0.36f}, {W * 0.5f, 0.24f}, {W * 0.6f, 0.3f}}, Rgb(255, 59, 90));
-    Player(g, {W * 0.14f, 0.24f}, 0.38f, kTrack, 0.5f, -0.08f);
-    Player(g, {W * 0.3f, 0.24f}, 0.38f, kTrack, 0.5f, -0.08f);
-    Player(g, {W * 0.72f, 0.24f}, 0.38f, Rgb(255, 120, 70), -0.5f, 0.08f);
-    Player(g, {W * 0.88f, 0.24f}, 0.38f, Rgb(255, 120, 70), -0.5f, 0.08f);
+    // The rope, taut across the drop, with its red flag in the middle.
+    g.Line({W * 0.04f, 0.5f}, {W * 0.96f, 0.47f}, 0.03f, Rgb(170, 120, 70));
+    for (int i = 0; i < 14; ++i) {
+        float x = W * (0.06f + i * 0.065f);
+        g.Line({x, 0.495f - i * 0.0021f}, {x + 0.025f, 0.478f - i * 0.0021f}, 0.007f, Rgb(130, 88, 48));
+    }
+    g.Poly({{W * 0.5f, 0.48f}, {W * 0.5f, 0.36f}, {W * 0.56f, 0.42f}}, Rgb(240, 50, 70));
+    // Green team leaning back on the left, red team on the right.
+    Player(g, {W * 0.1f, 0.26f}, 0.36f, kTrack, 0.5f, -0.08f);
+    Player(g, {W * 0.24f, 0.26f}, 0.36f, kTrack, 0.5f, -0.08f);
+    Player(g, {W * 0.76f, 0.26f}, 0.36f, Rgb(226, 62, 70), -0.5f, 0.08f);
+    Player(g, {W * 0.9f, 0.26f}, 0.36f, Rgb(226, 62, 70), -0.5f, 0.08f);
+    // The power meter: zones from red at the edges to green in the middle, and its needle.
+    const Vector2 hub{W * 0.5f, 0.62f};
+    const Color zones[] = {Rgb(226, 62, 70), Rgb(255, 140, 40), Rgb(255, 210, 50), Rgb(170, 230, 60), Rgb(40, 220, 110)};
+    g.Circle(hub + Vector2{0, 0.09f}, 0.2f, Rgb(24, 18, 44, 0.85f));
+    for (int i = -4; i <= 4; ++i) {
+        const float a = i * 0.17f;
+        const Vector2 d{std::sin(a), std::cos(a)};
+        g.Line(hub + d * 0.12f, hub + d * 0.2f, 0.035f, zones[4 - std::abs(i)]);
+    }
+    g.Line(hub, hub + Vector2{std::sin(0.2f), std::cos(0.2f)} * 0.19f, 0.016f, Color::white());
+    g.Circle(hub, 0.025f, Rgb(255, 204, 40));
 }
 
 void Marbles(Painter& g) {

@@ -93,7 +93,7 @@ TEST_F(RoundDisplays, TheRoundClockDrivesTheClockDisplayToItsEnd) {
 }
 
 TEST_F(RoundDisplays, SetTotalPlayerWritesToTheRoundsDisplayWhateverItsKindAndNeverBelowOne) {
-    for (RoundHudKind kind : {RoundHudKind::Clock, RoundHudKind::RedLight, RoundHudKind::TugOfWar}) {
+    for (RoundHudKind kind : {RoundHudKind::Clock, RoundHudKind::RedLight, RoundHudKind::GlassBridge}) {
         UICountDownBase* d = Build(kind);
         UICountDownBase::SetTotalPlayer(45);
         EXPECT_EQ(d->txtPlayer->text(), "PLAYER LEFT: <size=16>45</size>");
@@ -101,6 +101,10 @@ TEST_F(RoundDisplays, SetTotalPlayerWritesToTheRoundsDisplayWhateverItsKindAndNe
         EXPECT_EQ(d->txtPlayer->text(), "PLAYER LEFT: <size=16>1</size>");
         Object::DestroyImmediate(hud.canvas);
     }
+    // The tug's display has no players-left line: the count goes nowhere.
+    EXPECT_EQ(Build(RoundHudKind::TugOfWar)->txtPlayer, nullptr);
+    UICountDownBase::SetTotalPlayer(45);
+    Object::DestroyImmediate(hud.canvas);
     EXPECT_EQ(UICountDownBase::instance(), nullptr);
     UICountDownBase::SetTotalPlayer(3);  // no display: nothing
 }

@@ -209,6 +209,25 @@ TEST_F(TugParts, APullWinsOnlyWhenItEndsBeyondTheDistance) {
     }
 }
 
+// The drift alone, easing from 0 towards 0.75 u/s (z = 0.75 (t - 1 + e^-t)), loses as soon as the rope passes the
+// distance: 1 here (the user is still on the platform then), about 2.23 s into play.
+TEST_F(TugParts, TheDriftLosesTheFrameTheRopePassesTheDistance) {
+    StartRound();
+    ref->distanceWin = 1;
+    const float start = Time::unscaledTime;
+    std::any wait;
+    rec_ = [&](GameState s, GameState, const std::any& d) {
+        if (s == GameState::WaitGameOver) wait = d;
+    };
+    GameStateManager::OnStateChanged += rec_;
+    ASSERT_TRUE(RunUntil(IsState(GameState::WaitGameOver), 4));
+    EXPECT_NEAR(Time::unscaledTime - start, 2.23f, 0.05f);
+    EXPECT_GT(ref->transform->position().z, 1);
+    EXPECT_LT(ref->transform->position().z, 1 + ref->speed / 60 + 1e-4f) << "lost in the frame it passed";
+    EXPECT_FALSE(player->isFalling);
+    EXPECT_FALSE(wait.has_value());
+}
+
 TEST_F(TugParts, FallsAndTheReduceBuffShiftTheDrift) {
     StartRound();
     const float start = ref->speed, step = ref->speedReduce;

@@ -332,6 +332,7 @@ void World::RebuildBody(BodyState* b) {
     }
     b->shapeDirty = false;
     b->version = t->worldVersion();
+    b->ccdApplied = -1;  // the swept sphere is sized from the new shape
     ApplySettings(b);
     PlaceBody(b, true);
 }

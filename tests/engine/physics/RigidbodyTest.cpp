@@ -192,6 +192,35 @@ TEST_F(RigidbodyTest, ContinuousDetectionStopsAFastBulletAtAThinWall) {
     }
 }
 
+// The swept size follows the body's shape: a body made before its collider, or one that grows from nothing (a
+// marble placed at scale 0), is still stopped once its shape is whole.
+TEST_F(RigidbodyTest, ContinuousDetectionFollowsTheBodysShapeAsItChanges) {
+    Box("wall", Vector3(5, 0, 0), Vector3(0.1f, 4, 4));
+    struct Case {
+        const char* name;
+        bool colliderLater;
+        bool grows;
+    } cases[] = {{"collider added after the body", true, false}, {"grown from scale 0", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* go = GameObject::Create("bullet");
+        if (c.grows) go->transform->SetLocalScale(Vector3::zero());
+        if (!c.colliderLater) go->AddComponent<SphereCollider>()->radius = 0.05f;
+        Rigidbody* bullet = go->AddComponent<Rigidbody>();
+        bullet->useGravity = false;
+        bullet->collisionDetectionMode = CollisionDetectionMode::Continuous;
+        Steps(1);
+        if (c.colliderLater) go->AddComponent<SphereCollider>()->radius = 0.05f;
+        if (c.grows) go->transform->SetLocalScale(Vector3::one());
+        Steps(1);
+        bullet->SetVelocity(Vector3(300, 0, 0));
+        Steps(3);
+        EXPECT_LT(bullet->position().x, 5.0f);
+        EXPECT_LT(bullet->velocity().x, 1.0f);
+        Object::DestroyImmediate(go);
+    }
+}
+
 TEST_F(RigidbodyTest, CenterOfMassComesFromCollidersUnlessSet) {
     GameObject* go = GameObject::Create("body");
     GameObject* part = Box("part", Vector3(0, 2, 0), Vector3(1, 1, 1));

@@ -45,6 +45,7 @@ void UICountDownBase::OnDisable() {
 
 void UICountDownBase::OnGameStateChanged(GameState current, GameState, const std::any&) {
     if (current != GameState::Init) return;
+    ForgetDeaths();
     SetLight(true);
     SetFill(1);
     if (txtTimeOut) txtTimeOut->SetText("01:00");
@@ -78,26 +79,15 @@ void UICountDownBase::ShowPlayers() {
 }
 
 bool UICountDownBase::CountDeath(const std::shared_ptr<MessageAttack>& msg) {
-    GameObject* victim = msg ? msg->victim.get() : nullptr;
-    if (victim) {
-        const bool seen = std::any_of(counted_.begin(), counted_.end(),
-                                      [victim](const Ref<GameObject>& g) { return g.get() == victim; });
-        if (seen) return false;
-        counted_.emplace_back(victim);
-    }
-    GamerManager::TotalPlayer -= 1;
+    if (!GamerManager::CountDeath(msg ? msg->victim.get() : nullptr)) return false;
     ShowPlayers();
     return true;
 }
 
+void UICountDownBase::ForgetDeaths() { GamerManager::ForgetDeaths(); }
+
 void UICountDownBase::OnRebornHandle(const std::any& obj) {
-    GameObject* revived = std::any_cast<GameObject*>(obj);
-    auto it = std::find_if(counted_.begin(), counted_.end(),
-                           [revived](const Ref<GameObject>& g) { return g && g.get() == revived; });
-    if (!revived || it == counted_.end()) return;
-    counted_.erase(it);
-    GamerManager::TotalPlayer += 1;
-    ShowPlayers();
+    if (GamerManager::CountRevive(std::any_cast<GameObject*>(obj))) ShowPlayers();
 }
 
 void UICountDownBase::Show(GameObject* go, bool shown) {

@@ -6,8 +6,8 @@
 // The players left: GamerManager::TotalPlayer. Whoever lowers it on a death (a lowering display, or the gamers
 // and referees of the games without one) shows the new count through the static SetTotalPlayer, which writes to
 // the display of the loaded round, whichever kind it is. The lowering displays count each victim once per round,
-// so a corpse's second OnDeath does not lower the count twice; a revive (OnReborn naming a counted gamer)
-// counts that gamer in again, so its next death lowers the count once more.
+// so a corpse's second OnDeath does not lower the count twice; a revive (OnReborn naming a counted gamer, whoever
+// counted it: the tally is GamerManager's) counts that gamer in again, so its next death lowers the count once more.
 //
 // Listeners live while the display is enabled: the game state always, the round clock where the kind uses it,
 // the bus ids of the kind (Normal table).
@@ -58,13 +58,12 @@ protected:
     void SetTime(int seconds);
     void SetLight(bool green);  // shows one sign, hides the other (each skipped when unset)
     void ShowPlayers();         // the players-left line from GamerManager::TotalPlayer
-    // The lowering displays' death: TotalPlayer - 1 and the line, once per victim per round. False when the
-    // victim was counted already.
+    // The lowering displays' death: TotalPlayer - 1 and the line, once per victim per round (GamerManager's
+    // tally). False when the victim was counted already.
     bool CountDeath(const std::shared_ptr<MessageAttack>& msg);
-    void ForgetDeaths() { counted_.clear(); }
+    void ForgetDeaths();
     static void Show(engine::GameObject* go, bool shown);
 
 private:
     static inline engine::Ref<UICountDownBase> instance_;
-    std::vector<engine::Ref<engine::GameObject>> counted_;
 };

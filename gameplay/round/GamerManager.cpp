@@ -57,6 +57,26 @@ int GamerManager::GetRandomIndex(bool isPlayer) {
 
 std::vector<const Prefab*>* GamerManager::CharPrefabs() { return instance ? &instance->charPrefabs : nullptr; }
 
+bool GamerManager::CountDeath(GameObject* victim) {
+    if (victim) {
+        const bool seen = std::any_of(counted_.begin(), counted_.end(),
+                                      [victim](const Ref<GameObject>& g) { return g.get() == victim; });
+        if (seen) return false;
+        counted_.emplace_back(victim);
+    }
+    TotalPlayer -= 1;
+    return true;
+}
+
+bool GamerManager::CountRevive(GameObject* revived) {
+    auto it = std::find_if(counted_.begin(), counted_.end(),
+                           [revived](const Ref<GameObject>& g) { return g && g.get() == revived; });
+    if (!revived || it == counted_.end()) return false;
+    counted_.erase(it);
+    TotalPlayer += 1;
+    return true;
+}
+
 void GamerManager::OnGameStateChanged(GameState current, GameState, const std::any& data) {
     if (current == GameState::Init) {
         if (playerCount <= 48) {
@@ -109,6 +129,7 @@ Routine GamerManager::DOInitGamer(int total) {
     Log::Info("====> [GamerManager] Navigator Build Navmesh if exist!!!");
     co_await NavigatorBaker::DoBuildNavMesh();
     TotalPlayer = 1;
+    ForgetDeaths();
     gamerList.clear();
     const bool templateInactive = gamerPrefab && !gamerPrefab->activeSelf();
     for (int i = 0; i < total; ++i) {

@@ -6,7 +6,9 @@
 // and requests Play(false); on Ready(true), a revive, it requests Play(true) 1.5 s of real time later.
 //
 // TotalPlayer: the gamers alive in the round, the user included; 64 before the first round, 1 + the spawned bots
-// after spawning. Referees and displays lower it on deaths.
+// after spawning. Whoever lowers it on a death (a lowering display, or the gamers and referees of the games without
+// one) goes through CountDeath, which counts each victim once per round; a revive (OnReborn, heard by the round
+// display) counts a counted gamer in again through CountRevive, so its next death lowers the count once more.
 #include <any>
 #include <vector>
 
@@ -41,6 +43,15 @@ public:
     static int GetRandomIndex(bool isPlayer);
     static std::vector<const engine::Prefab*>* CharPrefabs();
 
+    // ---- the players-left tally ----
+    // TotalPlayer - 1 for `victim`'s death; false (nothing changes) when it was counted already. A null victim
+    // always counts.
+    static bool CountDeath(engine::GameObject* victim);
+    // TotalPlayer + 1 for a revived gamer whose death was counted; false (nothing changes) otherwise.
+    static bool CountRevive(engine::GameObject* revived);
+    // A new round's tally: no death counted yet (at the spawn, and at the lowering displays' Init).
+    static void ForgetDeaths() { counted_.clear(); }
+
     void InitGamer(int total = 64);
     engine::Routine DOInitGamer(int total);
     // The 3-2-1 count of a fresh round (only when the state is Ready): OnGameReady -1 and 3, then 2, 1 and 0 a
@@ -59,4 +70,5 @@ private:
     void OnGameStateChanged(GameState current, GameState last, const std::any& data);
     void OnDeathHandle(const std::any& obj);
     engine::Routine DOReviveDelay();
+    static inline std::vector<engine::Ref<engine::GameObject>> counted_;  // deaths counted this round
 };

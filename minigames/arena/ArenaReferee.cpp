@@ -27,8 +27,8 @@ void ArenaReferee::OnDisable() {
 
 void ArenaReferee::OnDeathHandle(const std::any& obj) {
     auto msg = std::any_cast<std::shared_ptr<MessageAttack>>(obj);
-    GamerManager::TotalPlayer -= 1;
-    UICountDownBase::SetTotalPlayer(GamerManager::TotalPlayer);
+    if (GamerManager::CountDeath(msg ? msg->victim.get() : nullptr))
+        UICountDownBase::SetTotalPlayer(GamerManager::TotalPlayer);
     if (msg && player && msg->victim.get() == player->gameObject) Lose();
 }
 

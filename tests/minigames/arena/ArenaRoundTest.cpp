@@ -102,8 +102,10 @@ TEST_F(ArenaRound, ToALossWhenHuntersCatchAStillUserAndBackOnARevive) {
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::GameOver);
 
     GamerArena::hunterShare = 0;
+    const int left = GamerManager::TotalPlayer;
     GameStateManager::RebornContinue();
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::Ready);
+    EXPECT_EQ(GamerManager::TotalPlayer, left + 1) << "the revived user counts again";
     EXPECT_FALSE(ragdoll->IsRagdoll());
     EXPECT_FALSE(player->isDead);
     EXPECT_FLOAT_EQ(player->rigid->drag, 0.0f) << "movement back after the revive";

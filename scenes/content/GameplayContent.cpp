@@ -358,6 +358,11 @@ void GameplayContent::RegisterPrefabs() {
     Add("Fx_TakeBullet", BuildTakeBullet);
 }
 
+ParticleSystem* GameplayContent::Burst(GameObject* go, Color a, Color b, int count, float speed, float life,
+                                       float size) {
+    return ::Burst(go, a, b, count, speed, life, size);
+}
+
 GameObject* GameplayContent::MakeTemplate(const std::string& prefab, Transform* parent) {
     RegisterPrefabs();
     const Prefab* p = Prefab::Find(prefab);

@@ -18,8 +18,9 @@ class FxManager;
 class InputManager;
 class SoliderController;
 namespace engine {
+class ParticleSystem;
 class Rigidbody;
-}
+}  // namespace engine
 
 struct GameplayContent {
     // Registers the prefabs above (once per process).
@@ -32,6 +33,10 @@ struct GameplayContent {
     // The touch input and its floating stick: a ring base and a knob on a canvas of their own, under the screens.
     // Without `stick` both stay transparent: the fingers still drive it, nothing is drawn.
     static InputManager* BuildInputManager(engine::Transform* parent = nullptr, bool stick = true);
+    // A short burst of `count` particles from a small sphere on `go` (non-looping, world space, unlit, fading;
+    // stops when its particles are gone): colours blended between a and b, speed and size up to the values given.
+    static engine::ParticleSystem* Burst(engine::GameObject* go, engine::Color a, engine::Color b, int count,
+                                         float speed, float life, float size);
     // A gamer's body on `go`: layer "Player", a 3 kg upright rigid body and a 1.8 m capsule of `radius`.
     static engine::Rigidbody* AddGamerBody(engine::GameObject* go, float radius);
     // An armed guard from a guard model ("Guard_Circle", ...) at `position`, turned `yaw` degrees, with its

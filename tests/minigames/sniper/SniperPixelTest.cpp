@@ -2,18 +2,14 @@
 // through the scope on a marked target.
 #include <gtest/gtest.h>
 
-#include "core/GameStateManager.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
-#include "foundation/QualityManager.h"
-#include "gameplay/round/GameLayers.h"
 #include "minigames/redlight/AimController.h"
 #include "scenes/rounds/SniperScene.h"
-#include "support/EngineFixture.h"
 #include "support/Offscreen.h"
+#include "support/game/OffscreenRound.h"
 #include "support/game/SniperDriver.h"
-#include "ui/UILoadGame.h"
 
 using namespace engine;
 
@@ -24,19 +20,11 @@ bool Dark(Color c) { return c.r + c.g + c.b < 0.2f; }
 bool Marked(Color c) { return c.r > 0.8f && c.g < 0.3f && c.b < 0.3f; }
 
 TEST(SniperPixel, TheFieldThroughTheRifleAndAMarkedTargetInTheScope) {
-    if (!testing_support::StartOffscreenEngine(270, 480)) GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
-    QualityManager::SetQuality(Quality::Low);
-    GameObject::Create("GameStateManager")->AddComponent<GameStateManager>();
-    GameLayers::NameGameLayers();
-    UILoadGame::Hide();
-    SniperScene::Register(91);
-    SceneManager::LoadScene(SniperScene::SceneName, LoadSceneMode::Additive);
-    Camera* cam = Camera::main();
-    ASSERT_NE(cam, nullptr);
-    cam->SetEnabled(false);  // the round runs undrawn (llvmpipe is slow); the camera comes on for the captures
-    GameStateManager::Init();
-    for (int i = 0; i < 60 * 12 && GameStateManager::CurrentState() != GameState::Play; ++i) Engine::Frame();
-    ASSERT_EQ(GameStateManager::CurrentState(), GameState::Play);
+    testing_support::OffscreenRound round;
+    if (!round.Start(270, 480, SniperScene::Register, SniperScene::SceneName, 91))
+        GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
+    Camera* cam = round.camera;
+    ASSERT_NE(cam, nullptr) << "the round never reached Play";
     Engine::Frame();
     cam->SetEnabled(true);
     Engine::Frame();
@@ -72,8 +60,6 @@ TEST(SniperPixel, TheFieldThroughTheRifleAndAMarkedTargetInTheScope) {
     for (int y = h / 2 - 60; y < h / 2 + 60; ++y)
         for (int x = w / 2 - 60; x < w / 2 + 60; ++x) marked += Marked(scope->GetPixel(x, y));
     EXPECT_GT(marked, 20) << "the marked target glows red in the lens";
-    QualityManager::SetQuality(Quality::Unknown);
-    Engine::Shutdown();
 }
 
 }  // namespace

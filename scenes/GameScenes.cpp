@@ -20,6 +20,7 @@
 #include "scenes/content/Content.h"
 #include "scenes/content/Notifications.h"
 #include "scenes/meta/LobbyScene.h"
+#include "scenes/rounds/BombScene.h"
 #include "scenes/rounds/DalgonaScene.h"
 #include "scenes/rounds/GlassBridgeScene.h"
 #include "scenes/rounds/KillAllScene.h"
@@ -141,6 +142,7 @@ void RegisterGameScenes() {
         TestArena::Register,
         KillAllScene::Register,
         GlassBridgeScene::Register,
+        BombScene::Register,
     };
     int index = 4;
     for (Register r : rounds) r(index++);

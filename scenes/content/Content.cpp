@@ -28,7 +28,7 @@ const GameEntry kGames[] = {
     {"10_Battle_KeepAlive", "Keep Alive", "Dodge everything and stay alive until the clock runs out."},
     {"11_Battle_RightChoice", "Right Choice",
      "Nine tiles light up: stand on a green one before the red light. Fewer are safe each wave."},
-    {"12_Battle_Bomb", "Bomb Arena", "Throw bombs, break the floor, stay on your feet."},
+    {"12_Battle_Bomb", "Bomb Arena", "Dodge the falling bombs and stay inside the shrinking ring!"},
 };
 
 const char* kCharacters[] = {"Tomo", "Rika", "Benji", "Aya",

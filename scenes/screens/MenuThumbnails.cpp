@@ -415,20 +415,38 @@ void RightChoice(Painter& g) {
 void BombArena(Painter& g) {
     const float W = g.aspect();
     g.Gradient(Rgb(250, 110, 150), Rgb(255, 180, 200));
-    for (int x = 0; x < 6; ++x)  // the arena's cells
-        g.Box({W * (0.09f + x * 0.165f), 0.1f}, {0.065f, 0.07f}, 0.015f,
-              x % 2 ? Rgb(120, 80, 170) : Rgb(150, 100, 200));
-    Vector2 c{W * 0.45f, 0.45f};
-    g.Ellipse(c + Vector2{0.02f, -0.25f}, {0.22f, 0.05f}, {0, 0, 0, 0.3f}, 0.03f);
-    g.Circle(c, 0.25f, Rgb(40, 34, 60));
-    g.Circle(c + Vector2{-0.08f, 0.09f}, 0.07f, {1, 1, 1, 0.3f}, 0.03f);
-    g.Box(c + Vector2{0.13f, 0.2f}, {0.06f, 0.05f}, 0.015f, Rgb(80, 74, 100), -40);
-    g.Line(c + Vector2{0.17f, 0.25f}, c + Vector2{0.26f, 0.34f}, 0.02f, Rgb(190, 150, 100));
-    g.Line(c + Vector2{0.26f, 0.34f}, c + Vector2{0.34f, 0.35f}, 0.02f, Rgb(190, 150, 100));
-    Vector2 spark = c + Vector2{0.36f, 0.36f};
-    g.Circle(spark, 0.09f, Rgb(255, 220, 80, 0.5f), 0.04f);
-    g.Star(spark, 0.085f, 0.035f, 8, Rgb(255, 220, 80), 0);
-    g.Star(spark, 0.04f, 0.018f, 8, Color::white(), 22);
+    // The arena's floor seen from above the rim, the red ring closing on it.
+    Vector2 floor{W * 0.5f, 0.2f};
+    g.Ellipse(floor, {W * 0.62f, 0.2f}, Rgb(255, 205, 215));
+    g.Ellipse(floor, {W * 0.4f, 0.12f}, Rgb(245, 160, 180));
+    g.Fill(
+        [=](Vector2 p) {
+            const Vector2 q{(p.x - floor.x) / (W * 0.5f), (p.y - floor.y) / 0.155f};
+            return std::fabs(std::sqrt(q.x * q.x + q.y * q.y) - 1) * 0.155f - 0.008f;
+        },
+        Rgb(230, 30, 40), {floor.x - W * 0.55f, floor.y - 0.18f, floor.x + W * 0.55f, floor.y + 0.18f});
+    // The warning mark where the bomb will land.
+    Vector2 mark{W * 0.4f, 0.19f};
+    g.Ellipse(mark, {0.16f, 0.05f}, Rgb(255, 40, 30, 0.45f));
+    g.Fill(
+        [=](Vector2 p) {
+            const Vector2 q{(p.x - mark.x) / 0.16f, (p.y - mark.y) / 0.05f};
+            return std::fabs(std::sqrt(q.x * q.x + q.y * q.y) - 1) * 0.05f - 0.004f;
+        },
+        Rgb(255, 60, 40), {mark.x - 0.18f, mark.y - 0.07f, mark.x + 0.18f, mark.y + 0.07f});
+    // The bomb coming down on it, with its fuse alight.
+    Vector2 c{W * 0.4f, 0.55f};
+    for (int i = 0; i < 3; ++i)
+        g.Line(c + Vector2{-0.1f + i * 0.1f, 0.2f}, c + Vector2{-0.1f + i * 0.1f, 0.32f}, 0.015f, {1, 1, 1, 0.6f});
+    g.Circle(c, 0.17f, Rgb(40, 34, 60));
+    g.Circle(c + Vector2{-0.06f, 0.06f}, 0.05f, {1, 1, 1, 0.3f}, 0.02f);
+    g.Box(c + Vector2{0.09f, 0.14f}, {0.04f, 0.035f}, 0.01f, Rgb(80, 74, 100), -40);
+    g.Line(c + Vector2{0.12f, 0.17f}, c + Vector2{0.18f, 0.24f}, 0.014f, Rgb(190, 150, 100));
+    Vector2 spark = c + Vector2{0.19f, 0.26f};
+    g.Circle(spark, 0.06f, Rgb(255, 220, 80, 0.5f), 0.03f);
+    g.Star(spark, 0.055f, 0.024f, 8, Rgb(255, 220, 80), 0);
+    // A player running clear of it.
+    Player(g, {W * 0.74f, 0.12f}, 0.3f, kTrack, 1.0f, 0.06f);
 }
 
 void Unknown(Painter& g) {

@@ -175,7 +175,7 @@ const char* const kKeyNames[] = {
     "Z",         "F1",        "F2",         "F3",        "F4",         "F5",          "F6",
     "F7",        "F8",        "F9",         "F10",       "F11",        "F12",         "UpArrow",
     "DownArrow", "LeftArrow", "RightArrow", "LeftShift", "RightShift", "LeftControl", "RightControl",
-    "LeftAlt",   "RightAlt"};
+    "LeftAlt",   "RightAlt",  "Equals"};
 static_assert(std::size(kKeyNames) == (size_t)KeyCode::Count);
 
 }  // namespace

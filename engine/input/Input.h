@@ -87,6 +87,7 @@ enum class KeyCode {
     RightControl,
     LeftAlt,
     RightAlt,
+    Equals,  // "=" (and the keypad's)
     Count
 };
 // "Escape", "Space", "A", "Alpha1", "F5", "UpArrow"...; also "Back" for Escape. Case-insensitive.

@@ -856,6 +856,9 @@ KeyCode MapKey(SDL_Keycode k) {
             return KeyCode::LeftAlt;
         case SDLK_RALT:
             return KeyCode::RightAlt;
+        case SDLK_EQUALS:
+        case SDLK_KP_EQUALS:
+            return KeyCode::Equals;
         default:
             return KeyCode::None;
     }

@@ -1,5 +1,9 @@
 #include "gameplay/weapons/Weapon.h"
 
+#include <memory>
+
+#include "foundation/EventDispatcher.h"
+#include "foundation/Messages.h"
 #include "foundation/ObjectPool.h"
 #include "gameplay/effects/FxManager.h"
 #include "gameplay/weapons/WeaponGO.h"
@@ -19,6 +23,16 @@ void Weapon::RemoveWeapon() {
 
 void Weapon::SetActive(bool value) {
     if (weaponGO) weaponGO->ShowOrHide(value);
+}
+
+void Weapon::Fire(GameObject* attacker, GameObject* victim) {
+    if (!weaponGO) return;
+    auto msg = std::make_shared<MessageAttack>();
+    msg->source = weaponGO->gameObject;
+    msg->attacker = attacker;
+    msg->victim = victim;
+    msg->delayToDeath = 0;
+    EventDispatcherExtension::PostEvent(EventID::OnFire, msg);
 }
 
 float Weapon::Range() const { return weaponGO ? weaponGO->range : 0.0f; }

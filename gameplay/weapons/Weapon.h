@@ -2,7 +2,7 @@
 // The weapon vocabulary and the weapon holder on a gamer.
 //  Weapon: holds one pooled weapon model (a WeaponGO taken from the effects manager) under its mount.
 //    Init(type, id, tag, range) arms it (WeaponId::Random: any model of the type, drawn afresh);
-//    RemoveWeapon() returns the model to its pool; SetActive shows or hides it.
+//    RemoveWeapon() returns the model to its pool; SetActive shows or hides it; Fire throws or shoots it.
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -38,6 +38,9 @@ public:
     void Init(WeaponType type, WeaponId id, const std::string& targetTag = GameTags::Enemy, float range = 9.0f);
     void RemoveWeapon();
     void SetActive(bool value);
+    // The throw or shot of the model in hand: OnFire with a MessageAttack naming the model as source, `attacker`
+    // and `victim` (none: straight ahead), delay 0; the model launches its projectile. Nothing without a model.
+    void Fire(engine::GameObject* attacker, engine::GameObject* victim);
 
     float Range() const;
     void SetRange(float value);

@@ -202,11 +202,7 @@ void PlayerKillAll::Hit() {
     if (isThrow) {
         if (!held) return;
         weapon->SetActive(false);
-        auto fire = std::make_shared<MessageAttack>();
-        fire->source = held->gameObject;
-        fire->attacker = gameObject;
-        fire->victim = victim;
-        EventDispatcherExtension::PostEvent(EventID::OnFire, fire);
+        weapon->Fire(gameObject, victim);
         return;
     }
     if (held) held->PlayAttackFx();

@@ -115,14 +115,7 @@ void PlayerRedGreen::OnBuffActiveHandle(const std::any& obj) { UserBuffs::Apply(
 
 void PlayerRedGreen::OnBuffDeActiveHandle(const std::any& obj) { UserBuffs::Apply(*this, obj, false); }
 
-void PlayerRedGreen::OnAttackHandle(const std::any& obj) {
-    auto msg = std::any_cast<std::shared_ptr<MessageAttack>>(obj);
-    if (!msg || msg->victim.get() != gameObject) return;
-    if (isShieldUp && !msg->forceDeath) return;
-    const bool alive = !isDead && !isVictory;
-    BaseGamer::OnAttackHandle(obj);
-    if (alive) isHit = true;
-}
+void PlayerRedGreen::OnAttackHandle(const std::any& obj) { UserBuffs::TakeAttack(*this, obj); }
 
 void PlayerRedGreen::Die(std::shared_ptr<MessageAttack> msg) {
     if (isDead || isVictory) return;

@@ -101,14 +101,7 @@ void PlayerRightChoice::OnBuffActiveHandle(const std::any& obj) { UserBuffs::App
 
 void PlayerRightChoice::OnBuffDeActiveHandle(const std::any& obj) { UserBuffs::Apply(*this, obj, false); }
 
-void PlayerRightChoice::OnAttackHandle(const std::any& obj) {
-    auto msg = std::any_cast<std::shared_ptr<MessageAttack>>(obj);
-    if (!msg || msg->victim.get() != gameObject) return;
-    if (isShieldUp && !msg->forceDeath) return;
-    const bool alive = !isDead && !isVictory;
-    BaseGamer::OnAttackHandle(obj);
-    if (alive) isHit = true;
-}
+void PlayerRightChoice::OnAttackHandle(const std::any& obj) { UserBuffs::TakeAttack(*this, obj); }
 
 void PlayerRightChoice::Die(std::shared_ptr<MessageAttack> msg) {
     if (isDead || isVictory) return;

@@ -158,6 +158,8 @@ TEST(KeyCodeTest, NamesParseCaseInsensitively) {
     EXPECT_EQ(k, KeyCode::Alpha7);
     EXPECT_TRUE(ParseKeyCode("f12", k));
     EXPECT_EQ(k, KeyCode::F12);
+    EXPECT_TRUE(ParseKeyCode("equals", k));
+    EXPECT_EQ(k, KeyCode::Equals);
     EXPECT_FALSE(ParseKeyCode("None", k));
     EXPECT_STREQ(KeyCodeName(KeyCode::UpArrow), "UpArrow");
 }

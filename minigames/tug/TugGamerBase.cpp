@@ -2,6 +2,7 @@
 
 #include "core/GameStateManager.h"
 #include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
 #include "engine/physics/Physics.h"
 #include "foundation/EventDispatcher.h"
 #include "gameplay/round/GameLayers.h"
@@ -39,7 +40,11 @@ void TugGamerBase::Update() {
     Unit::Update();
     if (isFalling) return;
     if (transform->parent()) {
-        if (!Grounded()) LetGo();
+        Vector3 edge;
+        if (LeftTheGround(edge)) {
+            transform->SetPosition(edge);
+            LetGo();
+        }
         lastPosition_ = transform->position();
     }
     if (transform->position().y < fallHeight) Fall();
@@ -54,10 +59,25 @@ void TugGamerBase::LetGo() {
     rigid->SetVelocity(carried + Vector3::up() * rigid->velocity().y);
 }
 
-bool TugGamerBase::Grounded() const {
+bool TugGamerBase::GroundedAt(Vector3 at) const {
     const float lift = 0.5f;
-    return Physics::Raycast(transform->position() + Vector3::up() * lift, Vector3::down(), lift + footReach,
-                            1 << GameLayers::Envi, QueryTriggerInteraction::Ignore);
+    return Physics::Raycast(at + Vector3::up() * lift, Vector3::down(), lift + footReach, 1 << GameLayers::Envi,
+                            QueryTriggerInteraction::Ignore);
+}
+
+bool TugGamerBase::LeftTheGround(Vector3& edge) const {
+    // Probed along the way the line carried it, not only where it ended: one long frame of a quick pull can
+    // carry it right across the drop.
+    const Vector3 from = lastPosition_, to = transform->position();
+    const int steps = Mathf::Max(1, Mathf::CeilToInt((to - from).magnitude() / groundProbeStep));
+    for (int k = 1; k <= steps; ++k) {
+        const Vector3 at = Vector3::Lerp(from, to, (float)k / steps);
+        if (!GroundedAt(at)) {
+            edge = at;
+            return true;
+        }
+    }
+    return false;
 }
 
 void TugGamerBase::Fall() {

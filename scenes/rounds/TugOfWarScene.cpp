@@ -19,7 +19,9 @@ using namespace engine;
 
 namespace {
 
-constexpr float kPlatformLength = 21.0f;  // from the inner edge back: no pull drops the last gamers off it
+// From the inner edge back: the longest pull (10, from -3 to -13) still leaves the last green gamer on its deck.
+constexpr float kPlatformLength = 25.0f;
+constexpr float kHallEndZ = TugOfWarScene::EdgeZ + kPlatformLength + 1.0f;  // the far wall, behind the red deck
 constexpr float kHalfWidth = 2.2f;
 constexpr float kDropFloor = -9.0f;  // the bottom of the drop
 constexpr float kRopeHeight = 0.95f;
@@ -51,8 +53,7 @@ void BuildPlatform(Transform* root, float side, Color team) {
     for (float x : {-1.6f, 1.6f})
         shapes::Shape(PrimitiveType::Cylinder, name + "BannerPole", root, Vector3(x, 1.6f, back),
                       Vector3(0.1f, 1.6f, 0.1f), Color(0.25f, 0.25f, 0.3f));
-    shapes::Shape(PrimitiveType::Cube, name + "Banner", root, Vector3(0, 2.5f, back), Vector3(3.1f, 1.2f, 0.06f),
-                  team);
+    shapes::Shape(PrimitiveType::Cube, name + "Banner", root, Vector3(0, 2.5f, back), Vector3(3.1f, 1.2f, 0.06f), team);
 }
 
 void BuildField(Transform* root) {
@@ -64,7 +65,8 @@ void BuildField(Transform* root) {
     for (float x : {-14.0f, 14.0f})
         shapes::Shape(PrimitiveType::Cube, "HallWall", root, Vector3(x, 2, 0), Vector3(1, 24, 80),
                       Color(0.93f, 0.55f, 0.66f));
-    shapes::Shape(PrimitiveType::Cube, "HallEnd", root, Vector3(0, 2, 26), Vector3(30, 24, 1), Color(0.62f, 0.82f, 0.93f));
+    shapes::Shape(PrimitiveType::Cube, "HallEnd", root, Vector3(0, 2, kHallEndZ), Vector3(30, 24, 1),
+                  Color(0.62f, 0.82f, 0.93f));
     // Pastel stairs climbing the side walls of the hall.
     const Color steps[] = {Color(0.98f, 0.85f, 0.5f), Color(0.6f, 0.85f, 0.95f), Color(0.75f, 0.95f, 0.7f)};
     for (int run = 0; run < 3; ++run)
@@ -76,13 +78,13 @@ void BuildField(Transform* root) {
         }
     // Painted shapes on the far wall: circle, triangle, square.
     const Color paint(1, 1, 1, 1);
-    shapes::Shape(PrimitiveType::Torus, "WallCircle", root, Vector3(-6, 7, 25.4f), Vector3(4, 4, 4), paint,
+    shapes::Shape(PrimitiveType::Torus, "WallCircle", root, Vector3(-6, 7, kHallEndZ - 0.6f), Vector3(4, 4, 4), paint,
                   shapes::Unlit)
         ->transform->SetEulerAngles(Vector3(90, 0, 0));
-    shapes::Shape(PrimitiveType::Cone, "WallTriangle", root, Vector3(0, 6.2f, 25.4f), Vector3(3.4f, 3, 0.1f), paint,
-                  shapes::Unlit);
-    shapes::Shape(PrimitiveType::Cube, "WallSquare", root, Vector3(6, 7, 25.4f), Vector3(2.6f, 2.6f, 0.1f), paint,
-                  shapes::Unlit);
+    shapes::Shape(PrimitiveType::Cone, "WallTriangle", root, Vector3(0, 6.2f, kHallEndZ - 0.6f), Vector3(3.4f, 3, 0.1f),
+                  paint, shapes::Unlit);
+    shapes::Shape(PrimitiveType::Cube, "WallSquare", root, Vector3(6, 7, kHallEndZ - 0.6f), Vector3(2.6f, 2.6f, 0.1f),
+                  paint, shapes::Unlit);
 }
 
 // The rope with its centre flag, both under the referee so they move with it.
@@ -147,8 +149,10 @@ void BuildGuards(Transform* root, TugManager* ref) {
         float yaw;
     };
     const Spot spots[] = {
-        {"Guard_Circle", Vector3(-1.7f, 0, -7.5f), 60},    {"Guard_Triangle", Vector3(1.7f, 0, -11.5f), -60},
-        {"Guard_Square", Vector3(1.7f, 0, 7.5f), -120},    {"Guard_Triangle", Vector3(-1.7f, 0, 11.5f), 120},
+        {"Guard_Circle", Vector3(-1.7f, 0, -7.5f), 60},
+        {"Guard_Triangle", Vector3(1.7f, 0, -11.5f), -60},
+        {"Guard_Square", Vector3(1.7f, 0, 7.5f), -120},
+        {"Guard_Triangle", Vector3(-1.7f, 0, 11.5f), 120},
     };
     GameObject* guards = GameObject::Create("Guards", root);
     for (const Spot& s : spots) {
@@ -170,8 +174,8 @@ PowerSliderController* BuildMeter(Transform* rig) {
         return g;
     };
     const float radius = 0.25f;
-    flat(shapes::Shape(PrimitiveType::Cube, "Face", go->transform, Vector3(0, 0.17f, 0.03f), Vector3(0.64f, 0.5f, 0.01f),
-                       Color(0.09f, 0.07f, 0.17f), shapes::Unlit));
+    flat(shapes::Shape(PrimitiveType::Cube, "Face", go->transform, Vector3(0, 0.17f, 0.03f),
+                       Vector3(0.64f, 0.5f, 0.01f), Color(0.09f, 0.07f, 0.17f), shapes::Unlit));
     for (int i = 0; i < 18; ++i) {
         const float a = -42.5f + 5.0f * i;
         const float abs = a < 0 ? -a : a;

@@ -276,6 +276,48 @@ TEST_F(TugParts, AFallDuringThePullOfAnotherReportsOnceAndTheFallerDoesNotPull) 
     EXPECT_FLOAT_EQ(ref->speed, speed);
 }
 
+// A long frame (up to a third of a second on a slow machine) can carry the rope across the whole drop at once:
+// whoever it carried over the edge still lets go there and dies on the drop's floor, none is set down on the
+// green platform; the rest of the red line holds on, and nobody is shot while the round is undecided.
+TEST_F(TugParts, ARopeThatCrossesTheDropInOneFrameStillDropsWhoeverItCarriedOverTheEdge) {
+    StartRound();
+    ref->distanceWin = 100;
+    BusWatcher bus({EventID::OnFall, EventID::OnDeath});
+    HoldRope(-10);
+    Seconds(3);
+    ASSERT_TRUE(Is(GameState::Play));
+    for (int i = 0; i < 10; ++i) {
+        GamerTug* r = Bot(1, i);
+        const bool carried = TugOfWarScene::AnchorZ + 1.25f * i - 10 < TugOfWarScene::EdgeZ;
+        EXPECT_EQ(r->isDead, carried) << "red " << i;
+        EXPECT_EQ(r->isFalling, carried) << "red " << i;
+        if (carried) {
+            EXPECT_LT(r->transform->position().y, -1) << "red " << i << " over the drop, not on a platform";
+        }
+    }
+    for (auto& p : bus.posts) {
+        if (p.id == (int)EventID::OnFall) {
+            EXPECT_EQ(dynamic_cast<BaseGamer*>(std::any_cast<Component*>(p.payload))->teamIndex, 1);
+        } else {
+            EXPECT_FALSE(std::any_cast<std::shared_ptr<MessageAttack>>(p.payload)->attacker) << "the floor, no guard";
+        }
+    }
+}
+
+// The longest pull there is (10, from -3, which did not win) keeps the whole green line on its platform.
+TEST_F(TugParts, TheLongestPullKeepsTheGreenLineOnItsPlatform) {
+    StartRound();
+    BusWatcher bus({EventID::OnFall});
+    HoldRope(-3);
+    Pull(10);
+    Seconds(0.8f);
+    EXPECT_TRUE(Is(GameState::WaitComplete));
+    EXPECT_NEAR(ref->transform->position().z, -13, 1e-3f);
+    for (auto& p : bus.posts)
+        EXPECT_NE(dynamic_cast<BaseGamer*>(std::any_cast<Component*>(p.payload))->teamIndex, 0) << "a green fall";
+    for (BaseGamer* g : Team(0)) EXPECT_FALSE(static_cast<TugGamerBase*>(g)->isFalling);
+}
+
 // One decision per round: once the clock or the user's fall has lost it, a pull that then ends beyond the green
 // side wins nothing, the red team is not executed and no Complete is asked for.
 TEST_F(TugParts, TheRoundIsDecidedOnceWhateverEndsLater) {

@@ -37,6 +37,10 @@ void PowerSliderController::OnGameStateChanged(GameState current, GameState last
     } else if (current == GameState::Init) {
         rotSpeedDelta = 1;
         rot = rotBegin;
+        // The needle waits through the count where its swing starts, so a tap in the first frame of play reads
+        // the zone it shows, not wherever the last round left it.
+        const float angle = std::sin(rot) * rotMax;
+        Show(angle, Multiplier(angle));
     }
 }
 
@@ -45,34 +49,44 @@ void PowerSliderController::OnPowerSilderActiveHandle(const std::any&) { isActiv
 void PowerSliderController::Update() {
     if (GameStateManager::CurrentState() != GameState::Play || !isActive) return;
     const float angle = std::sin(rot) * rotMax;
-    if (pointTf) pointTf->SetLocalEulerAngles(Vector3(0, 0, angle));
     rot += Time::deltaTime * rotSpeed * rotSpeedDelta;
     int m = 0;
     AngleToPower(angle, m);
-    if (txtDmg && m != shown_) {
-        txtDmg->text = "x" + std::to_string(m);
-        shown_ = m;
+    Show(angle, m);
+}
+
+void PowerSliderController::Show(float angle, int multiplier) {
+    if (pointTf) pointTf->SetLocalEulerAngles(Vector3(0, 0, angle));
+    if (txtDmg && multiplier != shown_) {
+        txtDmg->text = "x" + std::to_string(multiplier);
+        shown_ = multiplier;
     }
 }
 
-void PowerSliderController::AngleToPower(float angle, int& result) {
+int PowerSliderController::Multiplier(float angle) {
     if (angle > 180) angle -= 360;
     const float a = std::fabs(angle);
-    if (a <= 5) {
-        result = 10;
-        rotSpeedDelta = Mathf::Min(rotSpeedDelta + rotDeltaPerTurn, 1.5f);
-    } else if (a <= 15) {
-        result = 5;
-        rotSpeedDelta = Mathf::Min(rotSpeedDelta + rotDeltaPerTurn, 1.0f);
-    } else if (a <= 25) {
-        result = 2;
-        rotSpeedDelta = 0.75f;
-    } else if (a <= 35) {
-        result = 1;
-        rotSpeedDelta = 0.5f;
-    } else {
-        result = 0;
-        rotSpeedDelta = 0.25f;
+    return a <= 5 ? 10 : a <= 15 ? 5 : a <= 25 ? 2 : a <= 35 ? 1 : 0;
+}
+
+void PowerSliderController::AngleToPower(float angle, int& result) {
+    result = Multiplier(angle);
+    switch (result) {
+        case 10:
+            rotSpeedDelta = Mathf::Min(rotSpeedDelta + rotDeltaPerTurn, 1.5f);
+            break;
+        case 5:
+            rotSpeedDelta = Mathf::Min(rotSpeedDelta + rotDeltaPerTurn, 1.0f);
+            break;
+        case 2:
+            rotSpeedDelta = 0.75f;
+            break;
+        case 1:
+            rotSpeedDelta = 0.5f;
+            break;
+        default:
+            rotSpeedDelta = 0.25f;
+            break;
     }
 }
 

@@ -10,7 +10,7 @@
 // factor (rotSpeedDelta: +rotDeltaPerTurn up to 1.5 in the centre, up to 1 within 15 degrees, then 0.75, 0.5 and
 // 0.25), and the gauge's text shows the zone's multiplier ("x5"). The meter stays stopped until the rope has
 // moved and the referee re-arms it (OnPowerSilderActive); a tap meanwhile is ignored. Init puts the phase back
-// to rotBegin and the factor to 1.
+// to rotBegin and the factor to 1, and the needle where that phase points.
 #include <any>
 
 #include "core/GameState.h"
@@ -28,11 +28,13 @@ public:
     engine::Ref<engine::TextMesh> txtDmg;    // the multiplier pointed at, "x{0}"
 
     // ---- run-time ----
-    bool isActive = false;        // the needle runs and a tap counts
-    float rot = 0.0f;             // the phase, radians
-    float rotSpeedDelta = 0.5f;   // the speed factor (1 from the first Init)
+    bool isActive = false;       // the needle runs and a tap counts
+    float rot = 0.0f;            // the phase, radians
+    float rotSpeedDelta = 0.5f;  // the speed factor (1 from the first Init)
 
-    // The multiplier of `angle` (degrees; above 180 reads as angle - 360); sets the zone's speed factor.
+    // The multiplier of `angle` (degrees; above 180 reads as angle - 360).
+    static int Multiplier(float angle);
+    // The multiplier of `angle`, as Multiplier; sets the zone's speed factor.
     void AngleToPower(float angle, int& result);
     // Posts the multiplier of `angle` as the green team's pull.
     void CalculateResult(float angle);
@@ -46,5 +48,7 @@ protected:
 
 private:
     void OnGameStateChanged(GameState current, GameState last, const std::any& data);
+    // The needle at `angle` and the gauge's text at `multiplier`.
+    void Show(float angle, int multiplier);
     int shown_ = -1;  // the multiplier the text shows
 };

@@ -206,7 +206,7 @@ PowerSliderController* BuildMeter(Transform* rig) {
     GameObject* text = GameObject::Create("Damage", go->transform);
     text->transform->SetLocalPosition(Vector3(0, radius + 0.13f, -0.02f));
     TextMesh* dmg = text->AddComponent<TextMesh>();
-    dmg->text = "x10";  // the needle stands upright until the swing starts
+    dmg->text = "x10";  // the needle's upright rest, until Init turns it to where the swing starts
     dmg->characterSize = 0.12f;
     dmg->bold = true;
     dmg->color = Color(1, 0.85f, 0.2f);

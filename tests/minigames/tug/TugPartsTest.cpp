@@ -176,6 +176,23 @@ TEST_F(TugParts, ATapStopsTheNeedleAndPostsItsZoneOnceUntilTheRopeHasMoved) {
     EXPECT_EQ(meter->txtDmg->text, "x10");
 }
 
+// Through the count the needle already points where its swing starts (sin(-45 rad) x 45: about -38, the x0 zone),
+// so a tap the moment play begins reads x0 there, not a free x10 from the needle's upright rest.
+TEST_F(TugParts, ATapAsPlayBeginsReadsTheZoneWhereTheSwingStarts) {
+    LoadRound(TugOfWarScene::SceneName, Quality::Low,
+              [&] { meter = engine::FindObjectOfType<PowerSliderController>(); });
+    ASSERT_TRUE(RunUntil(IsState(GameState::Ready), 5));
+    const float start = std::sin(meter->rotBegin) * meter->rotMax;
+    EXPECT_NEAR(start, -38.3f, 0.1f);
+    EXPECT_NEAR(testing_support::TugDriver::NeedleAngle(*meter), start, 1e-3f);
+    EXPECT_EQ(meter->txtDmg->text, "x0");
+    StartPlay(5);
+    BusWatcher bus({EventID::OnPowerSilderResult});
+    Touch();
+    ASSERT_EQ(bus.Count(EventID::OnPowerSilderResult), 1);
+    EXPECT_EQ(bus.Last<std::shared_ptr<MessageTug>>(EventID::OnPowerSilderResult)->result, 0);
+}
+
 TEST_F(TugParts, AZeroTapStillHoldsTheRopeForThePullAndReArmsTheMeter) {
     StartRound();
     Seconds(1);

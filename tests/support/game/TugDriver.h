@@ -30,11 +30,7 @@ public:
         float a = meter.pointTf ? meter.pointTf->localEulerAngles().z : 0.0f;
         return a > 180 ? a - 360 : a;
     }
-    // The result the meter's table gives for |angle|.
-    static int ResultOf(float angle) {
-        const float a = std::fabs(angle);
-        return a <= 5 ? 10 : a <= 15 ? 5 : a <= 25 ? 2 : a <= 35 ? 1 : 0;
-    }
+    static int ResultOf(float angle) { return PowerSliderController::Multiplier(angle); }
     void Step(const PowerSliderController* meter) {
         const int want = Want();
         if (!meter || want < 0 || !meter->isActive || GameStateManager::CurrentState() != GameState::Play) return;

@@ -79,20 +79,21 @@ void AddModuleInstaller(ModuleInstaller installer) {
 }
 
 // Each module adds its line here.
-void InstallEngineModules(bool headless) {
+bool InstallEngineModules(bool headless, bool audioDevice) {
     // Web results and callbacks posted from other threads run first in the frame.
     Engine::AddSystem(EnginePhase::Input, -100, [] { Platform::Pump(); });
     AnimationSystem::Install();
-    AudioSystem::Install(headless);
+    AudioSystem::Install(!audioDevice);
     Tweens::Install();
     InstallPhysicsModule();
     InstallNavigationModule();
     InstallInputModule(headless);
-    InstallRenderModule(headless);
+    const bool drawn = InstallRenderModule(headless);
     UISystem::Install(headless);
     ConnectInputToUi();
     // The layers above: the SDK stand-ins deliver their main-thread events in the input phase.
     for (ModuleInstaller install : Installers()) install(headless);
+    return drawn;
 }
 
 }  // namespace engine

@@ -3,7 +3,10 @@
 // UI, tweens). The runner and the test fixtures call it once after Engine::Init.
 namespace engine {
 
-void InstallEngineModules(bool headless);
+// Whether rendering came up (always, headless). `audioDevice` opens the sound device (windowed runs; pixel tests
+// draw without one).
+bool InstallEngineModules(bool headless, bool audioDevice);
+inline bool InstallEngineModules(bool headless) { return InstallEngineModules(headless, !headless); }
 
 // Layers above the engine (the SDK stand-ins) plug their own frame systems in here, so every runner and fixture
 // that installs the engine modules gets them too. Register before InstallEngineModules runs (static start-up is

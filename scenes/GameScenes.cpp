@@ -20,6 +20,7 @@
 #include "scenes/content/Content.h"
 #include "scenes/content/Notifications.h"
 #include "scenes/meta/LobbyScene.h"
+#include "scenes/meta/UpgradeRoomScene.h"
 #include "scenes/rounds/BombScene.h"
 #include "scenes/rounds/DalgonaScene.h"
 #include "scenes/rounds/GlassBridgeScene.h"
@@ -64,8 +65,6 @@ void BuildMain(Scene) {
     flow->mainScreen = main.menuCanvas->GetComponentInChildren<UIMainScreen>(true);
     flow->gameOverScreen = main.resultCanvas->GetComponentInChildren<UIGameOver>(true);
 }
-
-void BuildUpgradeRoom(Scene s) { BuildLobby(s); }
 
 }  // namespace
 
@@ -114,6 +113,7 @@ MainScene BuildMainServices() {
     BuildCoinCounter(ui, splash);
     GameObject* upgrade = GameObject::Create("UpgradeScreen", ui->transform);
     upgrade->SetActive(false);
+    BuildUpgradeRoomWays(menu, upgrade);
 
     GameObject::Create("SoundManager")->AddComponent<SoundManager>();
     {
@@ -130,7 +130,7 @@ void RegisterGameScenes() {
     SceneManager::RegisterScene("0_Splash", 0, BuildSplash);
     SceneManager::RegisterScene("1_Main", 1, BuildMain);
     SceneManager::RegisterScene("2_Idle", 2, BuildLobby);
-    SceneManager::RegisterScene("99_UpgradeRoom", 3, BuildUpgradeRoom);
+    RegisterUpgradeRoomScene(3);
     // The round scenes, one line each; the cards' order comes from the content, not from here.
     using Register = void (*)(int buildIndex);
     const Register rounds[] = {

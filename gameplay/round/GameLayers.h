@@ -17,12 +17,16 @@ struct GameLayers {
     static constexpr int Candy = 11;
     static constexpr int Money = 12;
     static constexpr int PlayerTouch = 13;
+    static constexpr int Room = 20;    // the upgrade room's zoom colliders
+    static constexpr int RoomUI = 21;  // colliders that keep a tap on the room's buttons from picking a room
     static constexpr const char* PlayerName = "Player";
     static constexpr const char* DeadBodyName = "DeadBody";
     static constexpr const char* EnviName = "Envi";
     static constexpr const char* CandyName = "Candy";
     static constexpr const char* MoneyName = "Money";
     static constexpr const char* PlayerTouchName = "PlayerTouch";
+    static constexpr const char* RoomName = "Room";
+    static constexpr const char* RoomUIName = "RoomUI";
 
     static void NameGameLayers() {
         engine::LayerMask::SetLayerName(Player, PlayerName);
@@ -31,6 +35,8 @@ struct GameLayers {
         engine::LayerMask::SetLayerName(Candy, CandyName);
         engine::LayerMask::SetLayerName(Money, MoneyName);
         engine::LayerMask::SetLayerName(PlayerTouch, PlayerTouchName);
+        engine::LayerMask::SetLayerName(Room, RoomName);
+        engine::LayerMask::SetLayerName(RoomUI, RoomUIName);
         for (int layer = 0; layer < 32; ++layer) {
             if (layer != Candy) engine::Physics::IgnoreLayerCollision(Candy, layer);
             engine::Physics::IgnoreLayerCollision(Money, layer, layer != Envi);

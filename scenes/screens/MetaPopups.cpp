@@ -46,19 +46,6 @@ const Day kDays[] = {{"Day 1", 200}, {"Day 2", 300}, {"Day 3", 400}, {"Day 4", 5
 
 float Circle(Vector2 p, float r) { return std::sqrt(p.x * p.x + p.y * p.y) - r; }
 
-std::shared_ptr<Sprite> CoinIcon() {
-    static auto s = Icon(
-        [](Vector2 p) {
-            // A raised rim and a star stamped in the middle.
-            const float rim = std::fabs(Circle(p, 0.72f)) - 0.06f;
-            const float a = std::atan2(p.y, p.x), r = std::sqrt(p.x * p.x + p.y * p.y);
-            const float star = r - (0.22f + 0.16f * std::cos(5 * (a - 1.5708f)));
-            return std::min(rim, star);
-        },
-        palette::gold, 128, Color::FromBytes(255, 236, 150));
-    return s;
-}
-
 std::shared_ptr<Sprite> StarIcon(Color disc) {
     return Icon(
         [](Vector2 p) {

@@ -1,11 +1,15 @@
 // The main menu in the real main scene: shown at Idle with a card per game, and a tap goes into the round.
 #include <gtest/gtest.h>
 
+#include "core/CameraUpgradeManager.h"
+#include "core/CoinManager.h"
 #include "core/DataManager.h"
 #include "core/GameStateManager.h"
+#include "core/RoomUpgrade.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Preferences.h"
+#include "engine/ui/Widgets.h"
 #include "scenes/content/Content.h"
 #include "sdk/Services.h"
 #include "services/IronHelper.h"
@@ -143,4 +147,38 @@ TEST_F(MenuFlow, TheDailyRewardOpensFromTheMenuAndClosesBackOntoIt) {
     EXPECT_TRUE(SceneManager::GetSceneByName("2_Idle") == lobby) << "the lobby was not loaded again";
     menu->playModeList[0]->playButton->Press();
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::LoadGame) << "the menu plays";
+}
+
+// The menu's house button into the upgrade room, a piece of furniture bought with coins, and the overlay's back
+// button to the menu again.
+TEST_F(MenuFlow, TheUpgradeRoomFromTheMenuBuysAnItemAndLeadsBack) {
+    UIMainScreen* menu = ToTheMenu();
+    ASSERT_NE(menu, nullptr);
+    DataManager::UserData()->SetTotalCoin(800);
+    auto button = [](const char* name) {
+        GameObject* go = GameObject::Find(name);
+        return go ? go->GetComponent<Button>() : nullptr;
+    };
+    ASSERT_NE(button("UpgradeRoomButton"), nullptr);
+    button("UpgradeRoomButton")->onClick.Invoke();
+    ASSERT_TRUE(RunUntil([] { return SceneManager::GetSceneByName("99_UpgradeRoom").isLoaded(); }, 10));
+    ASSERT_TRUE(RunUntil([] { return GameStateManager::CurrentState() == GameState::UpgradeRoom; }, 5));
+    RoomUpgrade* gym = nullptr;
+    for (RoomUpgrade* r : GameObject::FindObjectsOfType<RoomUpgrade>())
+        if (r->roomName == "Gym") gym = r;
+    ASSERT_NE(gym, nullptr);
+    CameraUpgradeManager* camera = CameraUpgradeManager::instance();
+    ASSERT_NE(camera, nullptr);
+    GameObject* zoom = GameObject::Find("Gym");
+    ASSERT_NE(zoom, nullptr);
+    camera->ZoomInto(zoom);
+    Seconds(1);
+    gym->upgradeButtonByCash->onClick.Invoke();
+    EXPECT_EQ(gym->totalUpgraded(), 1);
+    EXPECT_EQ(CoinManager::totalCoin(), 300);
+    ASSERT_NE(button("BackToMenu"), nullptr);
+    button("BackToMenu")->onClick.Invoke();
+    ASSERT_TRUE(RunUntil([] { return GameStateManager::CurrentState() == GameState::Idle; }, 5));
+    ASSERT_TRUE(RunUntil([] { return UIMainScreen::Status() == UIAnimStatus::IsShow; }, 5)) << "the menu again";
+    EXPECT_FALSE(SceneManager::GetSceneByName("99_UpgradeRoom").isLoaded()) << "the room is unloaded";
 }

@@ -1,10 +1,15 @@
 #include "EngineFixture.h"
 
 #include "engine/EngineModules.h"
+#include "support/Offscreen.h"
 
 namespace testing_support {
 
 void EngineTest::SetUp() {
+    if (offscreenWidth > 0 && StartOffscreenEngine(offscreenWidth, offscreenHeight, 12345)) {
+        drawn = true;
+        return;
+    }
     engine::Log::SetLevel(engine::LogLevel::Warning);
     engine::EngineConfig config;
     config.manualClock = true;

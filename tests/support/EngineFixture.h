@@ -27,6 +27,11 @@ protected:
     // Runs frames until `done` holds, for at most `seconds` of unscaled time; whether it held. Every fixture's
     // RunUntil is this one: the bound is always seconds, never frames.
     bool RunUntil(const std::function<bool()>& done, float seconds = 10.0f);
+
+    // Set before SetUp to draw for real into an offscreen window of this size (pixel tests of whole screens);
+    // `drawn` says whether a GL context could be made (the engine runs headless otherwise: skip the test).
+    int offscreenWidth = 0, offscreenHeight = 0;
+    bool drawn = false;
 };
 
 // Records error and warning lines while it lives; tests assert on them.

@@ -4,17 +4,11 @@
 
 #include <cstdlib>
 
-#include "engine/anim/Animator.h"
-#include "engine/audio/AudioSystem.h"
+#include "engine/EngineModules.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/input/Input.h"
-#include "engine/nav/NavModule.h"
-#include "engine/physics/PhysicsModule.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/Texture.h"
-#include "engine/tween/Tween.h"
-#include "engine/ui/Canvas.h"
 
 using namespace engine;
 
@@ -29,17 +23,10 @@ bool StartOffscreenEngine(int w, int h, uint64_t seed) {
     Engine::Init(config);
     WindowSettings::width = w;
     WindowSettings::height = h;
-    AnimationSystem::Install();
-    AudioSystem::Install(true);
-    Tweens::Install();
-    InstallPhysicsModule();
-    InstallNavigationModule();
-    InstallInputModule(false);
     // A machine without GL says so once, in the skip, not in a log line per attempt.
     Log::SetConsole(false);
-    const bool gpu = InstallRenderModule(false);
+    const bool gpu = InstallEngineModules(/*headless=*/false, /*audioDevice=*/false);
     Log::SetConsole(true);
-    UISystem::Install(false);
     WindowSettings::width = 540;
     WindowSettings::height = 960;
     if (!gpu) Engine::Shutdown();

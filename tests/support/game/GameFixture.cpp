@@ -31,7 +31,7 @@ void GameTest::SetUp() {
     char tmpl[] = "/tmp/elimination-test-XXXXXX";
     dataDir = keptDataDir.empty() ? mkdtemp(tmpl) : keptDataDir;
     engine::Platform::Init(dataDir);
-    engine::Preferences::DeleteAll();
+    if (keptDataDir.empty()) engine::Preferences::DeleteAll();  // a run that goes on keeps its preferences
     // Today's daily reward is taken, so the menu opens no popup by itself in tests about something else.
     engine::Preferences::SetString("lastClaimTime", engine::DateTime::Now().ToString("s"));
     EngineTest::SetUp();

@@ -25,6 +25,7 @@
 #include "scenes/rounds/DalgonaScene.h"
 #include "scenes/rounds/GlassBridgeScene.h"
 #include "scenes/rounds/KillAllScene.h"
+#include "scenes/rounds/MarblesScene.h"
 #include "scenes/rounds/RedLightScene.h"
 #include "scenes/rounds/RightChoiceScene.h"
 #include "scenes/rounds/SniperScene.h"
@@ -143,6 +144,7 @@ void RegisterGameScenes() {
         KillAllScene::Register,
         GlassBridgeScene::Register,
         BombScene::Register,
+        MarblesScene::Register,
     };
     int index = 4;
     for (Register r : rounds) r(index++);

@@ -20,7 +20,8 @@ const GameEntry kGames[] = {
     {"5_Battle_TugOfWar", "Tug of War",
      "Tap as the needle swings through the middle: the closer, the harder your team pulls. Drag the red team "
      "into the drop before the rope drags you in!"},
-    {"6_Battle_Marbles", "Marbles", "Aim, shoot, and get your marble into the hole."},
+    {"6_Battle_Marbles", "Marbles",
+     "Drag to aim, flick to throw: rest one of your five marbles in the hole before the clock runs out."},
     {"7_Battle_GlassBridge", "Glass Bridge",
      "Jump left or right, row by row: one pane of each pair is fake. Land in your turn!"},
     {"8_Battle_Sniper", "Sniper", "Zoom, aim and shoot every gamer the doll marks before green. Nobody else!"},

@@ -266,22 +266,46 @@ void TugOfWar(Painter& g) {
 
 void Marbles(Painter& g) {
     const float W = g.aspect();
-    g.Gradient(Rgb(120, 70, 190), Rgb(190, 130, 240));
-    g.Ellipse({W * 0.5f, 0.2f}, {W * 0.7f, 0.28f}, Rgb(216, 180, 130));
-    g.Ellipse({W * 0.62f, 0.22f}, {0.12f, 0.045f}, Rgb(70, 45, 30));
+    g.Gradient(Rgb(236, 112, 146), Rgb(255, 170, 190));
+    // The crowd watching from behind the far rail.
+    const Color suits[] = {Rgb(38, 186, 160), Rgb(230, 60, 80), Rgb(60, 110, 230), Rgb(250, 150, 40)};
+    for (int i = 0; i < 4; ++i) Player(g, {W * (0.28f + 0.15f * i), 0.76f}, 0.22f, suits[i]);
+    // The sand board in its wooden frame, seen from behind the throwing line.
+    g.Poly({{W * 0.02f, 0}, {W * 0.98f, 0}, {W * 0.8f, 0.82f}, {W * 0.2f, 0.82f}}, Rgb(142, 92, 52));
+    g.Poly({{W * 0.08f, 0}, {W * 0.92f, 0}, {W * 0.76f, 0.78f}, {W * 0.24f, 0.78f}}, Rgb(232, 200, 146));
+    for (int i = 0; i < 5; ++i) {  // rake lines
+        const float y = 0.12f + i * 0.14f, inset = 0.08f + y * 0.2f;
+        g.Line({W * inset, y}, {W * (1 - inset), y}, 0.006f, Rgb(206, 170, 115));
+    }
+    // The hole with its chalk ring, two stones beside it, the blocks across the way.
+    g.Ellipse({W * 0.56f, 0.66f}, {0.1f, 0.035f}, Rgb(250, 246, 232));
+    g.Ellipse({W * 0.56f, 0.66f}, {0.068f, 0.022f}, Rgb(34, 22, 16));
+    g.Ellipse({W * 0.4f, 0.6f}, {0.045f, 0.03f}, Rgb(150, 150, 160));
+    g.Ellipse({W * 0.7f, 0.63f}, {0.035f, 0.024f}, Rgb(150, 150, 160));
+    g.Box({W * 0.3f, 0.4f}, {0.14f, 0.035f}, 0.005f, Rgb(238, 115, 148), 6);
+    g.Box({W * 0.72f, 0.5f}, {0.11f, 0.03f}, 0.005f, Rgb(52, 140, 153), -6);
+    // The preview's path and the aim arrow from the marble in hand.
+    for (int i = 0; i < 6; ++i) {
+        const float t = i / 7.0f;
+        g.Circle({W * (0.5f + 0.06f * t), 0.24f + 0.4f * t}, 0.008f, {1, 1, 1, 0.9f - 0.5f * t});
+    }
+    g.Poly({{W * 0.5f, 0.36f}, {W * 0.44f, 0.26f}, {W * 0.56f, 0.26f}}, Rgb(255, 214, 50));
+    // Glass marbles: the one in hand, one on its way, the rest waiting.
     struct M {
         float x, y, r;
         Color c;
-    } ms[] = {{0.24f, 0.42f, 0.11f, Rgb(255, 70, 110)},
-              {0.44f, 0.6f, 0.09f, Rgb(64, 156, 255)},
-              {0.66f, 0.48f, 0.12f, Rgb(255, 196, 46)},
-              {0.84f, 0.66f, 0.08f, Rgb(38, 200, 140)},
-              {0.4f, 0.3f, 0.07f, Rgb(255, 255, 255)}};
+    } ms[] = {{0.5f, 0.14f, 0.075f, Rgb(80, 160, 255)},
+              {0.545f, 0.56f, 0.035f, Rgb(255, 90, 115)},
+              {0.72f, 0.09f, 0.03f, Rgb(90, 235, 150)},
+              {0.79f, 0.09f, 0.03f, Rgb(255, 190, 60)},
+              {0.86f, 0.09f, 0.03f, Rgb(190, 130, 255)}};
     for (const M& m : ms) {
         Vector2 c{W * m.x, m.y};
-        g.Ellipse(c + Vector2{0.02f, -m.r * 0.9f}, {m.r, m.r * 0.3f}, {0, 0, 0, 0.25f}, 0.02f);
+        g.Ellipse(c + Vector2{0.01f, -m.r * 0.85f}, {m.r, m.r * 0.3f}, {0, 0, 0, 0.22f}, 0.015f);
         g.Circle(c, m.r, m.c * Color(0.75f, 0.75f, 0.75f, 1));
         g.Circle(c + Vector2{-m.r * 0.12f, m.r * 0.12f}, m.r * 0.85f, m.c);
+        g.Line(c + Vector2{-m.r * 0.45f, -m.r * 0.2f}, c + Vector2{m.r * 0.45f, m.r * 0.25f}, m.r * 0.28f,
+               {1, 0.95f, 0.6f, 0.9f});
         g.Circle(c + Vector2{-m.r * 0.35f, m.r * 0.38f}, m.r * 0.25f, {1, 1, 1, 0.75f}, m.r * 0.1f);
     }
 }

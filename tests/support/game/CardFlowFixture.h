@@ -82,7 +82,8 @@ protected:
     void Revive(UIGameOver* result) {
         ASSERT_TRUE(RunUntil([&] { return Shown(result->animContinue); }, 2)) << "a revive is offered";
         Click(result->rebornByFreeButton);
-        ASSERT_TRUE(RunUntil([] { return Is(GameState::Play); }, 3));
+        // The screen hides, the round revives, and play resumes up to 2.5 s after the revive's Ready (marbles).
+        ASSERT_TRUE(RunUntil([] { return Is(GameState::Play); }, 5));
     }
     // After a win: the win panel with its x5 offer, its back button, the menu again with the round unloaded, and
     // every state of a lost, revived and won round seen on the way.

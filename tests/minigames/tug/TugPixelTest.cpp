@@ -5,19 +5,16 @@
 
 #include <cmath>
 
-#include "core/GameStateManager.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
-#include "foundation/QualityManager.h"
-#include "gameplay/round/GameLayers.h"
 #include "minigames/tug/PowerSliderController.h"
 #include "minigames/tug/TugManager.h"
 #include "scenes/rounds/TugOfWarScene.h"
 #include "support/EngineFixture.h"
 #include "support/Offscreen.h"
+#include "support/game/OffscreenRound.h"
 #include "support/game/TugDriver.h"
-#include "ui/UILoadGame.h"
 
 using namespace engine;
 
@@ -48,19 +45,11 @@ NeedleLook LookAtNeedle(const Texture2D& shot, const Camera& cam, const PowerSli
 }
 
 TEST(TugPixel, TheTeamsOnTheRopeOverTheDropAndThePull) {
-    if (!testing_support::StartOffscreenEngine(270, 480)) GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
-    QualityManager::SetQuality(Quality::Low);
-    GameObject::Create("GameStateManager")->AddComponent<GameStateManager>();
-    GameLayers::NameGameLayers();
-    UILoadGame::Hide();
-    TugOfWarScene::Register(91);
-    SceneManager::LoadScene(TugOfWarScene::SceneName, LoadSceneMode::Additive);
-    Camera* cam = Camera::main();
-    ASSERT_NE(cam, nullptr);
-    cam->SetEnabled(false);  // the round runs undrawn (llvmpipe is slow); the camera comes on for the captures
-    GameStateManager::Init();
-    for (int i = 0; i < 60 * 8 && GameStateManager::CurrentState() != GameState::Play; ++i) Engine::Frame();
-    ASSERT_EQ(GameStateManager::CurrentState(), GameState::Play);
+    testing_support::OffscreenRound round;
+    if (!round.Start(270, 480, TugOfWarScene::Register, TugOfWarScene::SceneName, 91))
+        GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
+    Camera* cam = round.camera;
+    ASSERT_NE(cam, nullptr) << "the round never reached Play";
     cam->SetEnabled(true);
     Engine::Frame();
     auto wide = testing_support::CaptureFrame("tug_round.png");
@@ -94,8 +83,6 @@ TEST(TugPixel, TheTeamsOnTheRopeOverTheDropAndThePull) {
     const NeedleLook needle = LookAtNeedle(*pull, *cam, *meter);
     EXPECT_GE(needle.along, 6) << "the needle stands upright in the centre zone";
     EXPECT_EQ(needle.aside, 0);
-    QualityManager::SetQuality(Quality::Unknown);
-    Engine::Shutdown();
 }
 
 }  // namespace

@@ -59,6 +59,12 @@ void PlayerBomb::Init() {
     SetState(PlayerState::Idle);
 }
 
+void PlayerBomb::Ready() {
+    BaseGamer::Ready();
+    // Its marker tells the user's gamer from the crowd; a death hides it, a revive's Ready shows it again.
+    SetWarning(true);
+}
+
 void PlayerBomb::Update() {
     if (GameStateManager::CurrentState() != GameState::Play || isDead || isVictory) return;
     Unit::Update();

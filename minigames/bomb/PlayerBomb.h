@@ -36,6 +36,7 @@ public:
     void SetState(PlayerState value);
 
     void Init() override;
+    void Ready() override;
     void TakeExplosion(engine::GameObject* attacker);
     void Reborn();
 

@@ -42,7 +42,7 @@ constexpr int kRingSegments = 96;
 
 const Color kFloorA(0.98f, 0.76f, 0.80f), kFloorB(0.93f, 0.58f, 0.68f), kCentre(0.36f, 0.72f, 0.74f);
 const Color kOutside(0.24f, 0.42f, 0.48f), kWall(0.93f, 0.42f, 0.55f), kTrim(0.98f, 0.86f, 0.55f);
-const Color kRing(1.0f, 0.12f, 0.16f), kWarning(1.0f, 0.15f, 0.1f, 0.38f);
+const Color kRing(1.0f, 0.12f, 0.16f), kWarning(1.0f, 0.15f, 0.1f, 0.38f), kYou(1, 0.8f, 0.15f);
 
 Vector3 OnCircle(float radius, float degrees, float y = 0) {
     const float a = degrees * Mathf::Deg2Rad;
@@ -346,12 +346,21 @@ PlayerBomb* BuildPlayer(Transform* root) {
     Rigidbody* body = GameplayContent::AddGamerBody(go, 0.35f);
     body->drag = 0;
     GameObject* look = shapes::Marker("LookTarget", go->transform, 2.3f, Color(0.95f, 0.15f, 0.2f));
+    // Which of the crowd is the user's: an arrow over its head and a ring at its feet, round shapes that read the
+    // same whichever way it turns.
+    GameObject* you = GameObject::Create("You", go->transform);
+    GameObject* arrow = shapes::Shape(PrimitiveType::Cone, "Arrow", you->transform, Vector3(0, 2.55f, 0),
+                                      Vector3(0.55f, 0.5f, 0.55f), kYou, shapes::Unlit);
+    arrow->transform->SetLocalEulerAngles(Vector3(180, 0, 0));
+    shapes::Shape(PrimitiveType::Torus, "Ring", you->transform, Vector3(0, 0.03f, 0), Vector3(1.1f, 0.05f, 1.1f), kYou,
+                  shapes::Unlit);
     ConstructionScope scope(go);
     PlayerBomb* player = go->AddComponent<PlayerBomb>();
     player->rigid = body;
     player->speed = 1.0f;
     player->isInvicibleTime = 3.0f;
     player->lookTargetGo = look;
+    player->warningGo = you;
     return player;
 }
 

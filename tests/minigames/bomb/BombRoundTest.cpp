@@ -136,8 +136,10 @@ TEST_F(BombRound, RunningOutOfTheRingIsShotAndLostWithAReviveOffered) {
 TEST_F(BombRound, AReviveCountsTheUserAgainAndTheRoundGoesOnFromWhereTheRingAllows) {
     StartRound();
     driver.GoTo(Vector3(0, 0, -30));
+    ASSERT_TRUE(user->warningGo && user->warningGo->activeSelf()) << "the user's marker shows in play";
     ASSERT_TRUE(Play(IsState(GameState::GameOver), 30));
     driver.Stop();
+    EXPECT_FALSE(user->warningGo->activeSelf()) << "a death hides the marker";
     const int left = GamerManager::TotalPlayer;
     EXPECT_EQ(left, AliveBots()) << "the user's death counted itself off";
     const float ring = referee->border->currentRadius;
@@ -151,6 +153,7 @@ TEST_F(BombRound, AReviveCountsTheUserAgainAndTheRoundGoesOnFromWhereTheRingAllo
     EXPECT_FALSE(BombGameplayManager::IsOutBorder(user->transform->position())) << "back inside the ring";
     EXPECT_TRUE(referee->isStart) << "the arena goes on at once";
     ASSERT_TRUE(RunUntil(IsState(GameState::Play), 2));
+    EXPECT_TRUE(user->warningGo->activeSelf()) << "the revived user is marked again";
     EXPECT_LT(referee->border->currentRadius, ring) << "the ring shrinks on from where it was";
     // From here on the count is the living: no "last one standing" while a bot still stands.
     bool wrong = false;

@@ -154,6 +154,12 @@ TEST_F(BombRound, AReviveCountsTheUserAgainAndTheRoundGoesOnFromWhereTheRingAllo
     EXPECT_TRUE(referee->isStart) << "the arena goes on at once";
     ASSERT_TRUE(RunUntil(IsState(GameState::Play), 2));
     EXPECT_TRUE(user->warningGo->activeSelf()) << "the revived user is marked again";
+    // The revive's own 3 s are over, the invisibility it asked for is not: it protects to its end.
+    Seconds(2);
+    ASSERT_TRUE(BuffManager::instance->IsActive(EventID::OnUIInviBuff));
+    EXPECT_TRUE(user->isInvicible);
+    ASSERT_TRUE(RunUntil([] { return !BuffManager::instance->IsActive(EventID::OnUIInviBuff); }, 3));
+    EXPECT_FALSE(user->isInvicible);
     EXPECT_LT(referee->border->currentRadius, ring) << "the ring shrinks on from where it was";
     // From here on the count is the living: no "last one standing" while a bot still stands.
     bool wrong = false;

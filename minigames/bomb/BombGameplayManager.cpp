@@ -121,7 +121,11 @@ void BombGameplayManager::Update() {
 
 void BombGameplayManager::GameComplete() {
     if (RoundOutcome::Decided()) return;
-    if (player) player->TriggerAnimation(AnimationHashConstant::VictoryParam);
+    if (player) {
+        player->TriggerAnimation(AnimationHashConstant::VictoryParam);
+        // The victory's close-up shows the gamer, not the marker over it.
+        player->SetWarning(false);
+    }
     RoundOutcome::Win(endDelay, this);
     Stop();
 }

@@ -103,6 +103,7 @@ TEST_F(BombRound, StayingByTheCentreUnderTheShieldWinsTheRound) {
     EXPECT_GT(bus.Count(EventID::OnDeath), 0) << "bombs and the ring thinned the crowd";
     EXPECT_EQ(GamerManager::TotalPlayer, AliveBots() + 1);
     EXPECT_FALSE(referee->isStart) << "the arena stops with the win";
+    EXPECT_FALSE(user->warningGo->activeSelf()) << "no marker in the victory's close-up";
     ASSERT_TRUE(RunUntil(IsState(GameState::Complete), 3.5f));
 }
 

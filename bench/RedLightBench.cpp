@@ -3,9 +3,11 @@
 // user stands still until the time-out shoots everyone left. BM_RedLightRound plays Init to GameOver once per
 // iteration and reports how many times faster than real time the round ran (`x_realtime`, target at least 20
 // on one core: run it under `taskset -c 0`). BM_RedLightPlayFrame is one frame of the round in Play.
-// `--short` plays one round (for CI).
+// `--short` plays one round (for CI). `--bots N` spawns N bots in the same start zone instead of the level's 44
+// (the scaling curve: the cost per bot should stay flat).
 #include <benchmark/benchmark.h>
 
+#include <any>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +33,8 @@ using namespace engine;
 
 namespace {
 
+int g_bots = 44;
+
 struct FreshGame {
     std::string dir;
     FreshGame() {
@@ -49,8 +53,19 @@ struct FreshGame {
         Content::Reset();
         RegisterGameScenes();
         SceneManager::LoadSceneAsync(0, LoadSceneMode::Single);
+        if (g_bots != 44) GameStateManager::OnStateChanged += OverrideBotCount;
+    }
+    // Runs after the round's GamerManager (it subscribed when the scene was built): its spawn of the level's
+    // count is replaced by one of g_bots before its first bot appears.
+    static void OverrideBotCount(GameState current, GameState, const std::any&) {
+        GamerManager* gm = GamerManager::instance.get();
+        if (current != GameState::Init || !gm) return;
+        gm->StopAllCoroutines();
+        gm->playerInit = g_bots;
+        gm->InitGamer(g_bots);
     }
     ~FreshGame() {
+        GameStateManager::OnStateChanged -= OverrideBotCount;
         Engine::Shutdown();
         Platform::Shutdown();
         std::error_code ec;
@@ -88,12 +103,14 @@ void BM_RedLightRound(benchmark::State& state) {
     }
     state.counters["game_s"] = gameSeconds / (double)state.iterations();
     state.counters["x_realtime"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
+    state.counters["bots"] = g_bots;
+    state.counters["us_per_bot_s"] = gameSeconds > 0 ? wallSeconds / gameSeconds / g_bots * 1e6 : 0;
 }
 
 void BM_RedLightPlayFrame(benchmark::State& state) {
     FreshGame game;
-    if (!FreshGame::RunTo(GameState::Play, 40) || GamerManager::TotalPlayer != 45) {
-        state.SkipWithError("the round did not reach Play with 44 bots");
+    if (!FreshGame::RunTo(GameState::Play, 40) || GamerManager::TotalPlayer != g_bots + 1) {
+        state.SkipWithError("the round did not reach Play with all its bots");
         return;
     }
     for (auto _ : state) {
@@ -112,6 +129,7 @@ void BM_RedLightPlayFrame(benchmark::State& state) {
 int main(int argc, char** argv) {
     std::vector<char*> args(argv, argv + argc);
     const bool quick = TakeFlag(args, "--short");
+    g_bots = TakeInt(args, "--bots", 44);
     benchmark::RegisterBenchmark("BM_RedLightRound", BM_RedLightRound)->Unit(benchmark::kSecond)->Iterations(1);
     if (!quick)
         benchmark::RegisterBenchmark("BM_RedLightPlayFrame", BM_RedLightPlayFrame)

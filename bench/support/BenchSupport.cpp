@@ -20,6 +20,17 @@ bool TakeFlag(std::vector<char*>& args, const char* flag) {
     return false;
 }
 
+int TakeInt(std::vector<char*>& args, const char* flag, int fallback) {
+    for (size_t i = 1; i + 1 < args.size(); ++i)
+        if (std::strcmp(args[i], flag) == 0) {
+            char* end = nullptr;
+            long v = std::strtol(args[i + 1], &end, 10);
+            args.erase(args.begin() + (long)i, args.begin() + (long)i + 2);
+            return end && *end == 0 && v > 0 ? (int)v : fallback;
+        }
+    return fallback;
+}
+
 // GCC cannot tell that these replacements pair malloc with free.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {

@@ -8,3 +8,5 @@ long long AllocationCount();
 
 // Removes `flag` from the arguments (after the program name); true if it was there.
 bool TakeFlag(std::vector<char*>& args, const char* flag);
+// Removes `flag` and the number after it; that number, or `fallback` when the flag is absent or not a number.
+int TakeInt(std::vector<char*>& args, const char* flag, int fallback);

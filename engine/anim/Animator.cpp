@@ -370,7 +370,7 @@ void Animator::Dispatch() {
             if (gameObject)
                 for (Component* c : gameObject->components())
                     if (!c->IsDestroyed())
-                        if (auto* r = dynamic_cast<AnimationEventReceiver*>(c)) r->OnAnimationEvent(e);
+                        if (auto* r = component_types::As<AnimationEventReceiver>(c)) r->OnAnimationEvent(e);
         } catch (const std::exception& ex) {
             Log::Error("exception in animation event " + e.functionName + ": " + ex.what(), "[Animator]");
         }

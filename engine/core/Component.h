@@ -1,12 +1,19 @@
 #pragma once
 // Component: something attached to a GameObject. Engine components (colliders, renderers, cameras...) and
 // scripted behaviours both derive from it.
+#include <cstdint>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Object.h"
 
 namespace engine {
+
+namespace component_types {
+// Dense id of a component's dynamic type, handed out the first time the type is attached.
+int IdOf(const std::type_info& type);
+}  // namespace component_types
 
 class GameObject;
 class Transform;
@@ -60,6 +67,7 @@ public:
     bool awoken_ = false;
     bool effectiveActive_ = false;
     bool destroyedCallbacksRun_ = false;
+    int typeId_ = -1;  // component_types::IdOf(typeid(*this)), set when attached
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
+#include <typeindex>
+#include <unordered_map>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
@@ -45,11 +47,20 @@ void Component::RunDestroyOfComponent() {
     if (awoken_) EngineDestroy();
 }
 
+// ---- component types ----
+
+int component_types::IdOf(const std::type_info& type) {
+    static std::unordered_map<std::type_index, int> ids;
+    return ids.try_emplace(std::type_index(type), (int)ids.size()).first->second;
+}
+
 // ---- GameObject ----
 
 GameObject::GameObject(const std::string& n) : name(n), transform(new Transform()) {
     transform->gameObject = this;
     transform->transform = transform;
+    static const int transformType = component_types::IdOf(typeid(Transform));
+    transform->typeId_ = transformType;
     components_.push_back(transform);
 }
 
@@ -81,6 +92,7 @@ GameObject* GameObject::Create(const std::string& name, Transform* parent) {
 void GameObject::AttachComponent(Component* c) {
     c->gameObject = this;
     c->transform = transform;
+    c->typeId_ = component_types::IdOf(typeid(*c));
     components_.push_back(c);
     if (IsDestroyed()) c->MarkDead();
     c->RefreshActivity();

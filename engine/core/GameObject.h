@@ -86,6 +86,36 @@ public:
 
 // ---- templates ----
 
+namespace component_types {
+// What a lookup of T learnt about each dynamic type: unknown yet, not a T, or the offset from the Component
+// subobject to the T subobject. A type's answer never changes, so dynamic_cast runs once per (type, T).
+constexpr int32_t kUnknown = INT32_MIN, kNotA = INT32_MIN + 1;
+template <class T> inline std::vector<int32_t> offsets;
+
+template <class T>
+T* As(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        std::vector<int32_t>& table = offsets<T>;
+        const int id = c->typeId_;
+        if (id < 0) return dynamic_cast<T*>(c);
+        if ((size_t)id >= table.size()) table.resize((size_t)id + 1, kUnknown);
+        int32_t& known = table[(size_t)id];
+        if (known == kUnknown) {
+            T* t = dynamic_cast<T*>(c);
+            known = t ? (int32_t)(reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c)) : kNotA;
+            return t;
+        }
+        if (known == kNotA) return nullptr;
+        if constexpr (std::is_base_of_v<Component, T>)
+            return static_cast<T*>(c);
+        else
+            return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + known);
+    }
+}
+}  // namespace component_types
+
 template <class T, class... A>
 T* GameObject::AddComponent(A&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component");
@@ -98,7 +128,7 @@ template <class T>
 T* GameObject::GetComponent() const {
     for (Component* c : components_)
         if (!c->IsDestroyed())
-            if (T* t = dynamic_cast<T*>(c)) return t;
+            if (T* t = component_types::As<T>(c)) return t;
     return nullptr;
 }
 
@@ -107,7 +137,7 @@ std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (Component* c : components_)
         if (!c->IsDestroyed())
-            if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+            if (T* t = component_types::As<T>(c)) out.push_back(t);
     return out;
 }
 
@@ -116,7 +146,7 @@ void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive, b
     if (IsDestroyed() || (!includeInactive && !activeInHierarchy_)) return;
     for (Component* c : components_)
         if (!c->IsDestroyed())
-            if (T* t = dynamic_cast<T*>(c)) {
+            if (T* t = component_types::As<T>(c)) {
                 out.push_back(t);
                 if (firstOnly) return;
             }

@@ -35,7 +35,7 @@ template <class F>
 void ForBehaviours(GameObject* go, F&& f) {
     const auto& comps = go->components();
     for (size_t i = 0; i < comps.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(comps[i]);
+        auto* b = component_types::As<Behaviour>(comps[i]);
         if (!b || !Receives(b)) continue;
         try {
             f(b);
@@ -107,7 +107,7 @@ World::~World() {
 BodyState* World::FindBody(const Collider* c) const {
     for (const Transform* t = c->transform; t; t = t->parent()) {
         for (Component* comp : t->gameObject->components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp))
+            if (auto* rb = component_types::As<Rigidbody>(comp))
                 if (rb->state_ && rb->state_->world == this && !rb->IsDestroyed()) return rb->state_;
     }
     return nullptr;

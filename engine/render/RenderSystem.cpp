@@ -330,7 +330,30 @@ struct Frustum {
     }
 };
 
+// Headless, a frame keeps only its views: isVisible() tests a renderer against them when someone asks.
+struct HeadlessView {
+    Frustum frustum;
+    int cullingMask;
+    Ref<Camera> camera;
+};
+std::vector<HeadlessView> g_headlessViews;
+int g_headlessViewsFrame = -1;
+
 }  // namespace
+
+bool Renderer::isVisible() const {
+    if (!device().IsNull()) return visibleFrame_ == lastRenderedFrame_;
+    if (g_headlessViewsFrame != lastRenderedFrame_ || registry_ < 0) return false;
+    if (shadowCastingMode == ShadowCastingMode::ShadowsOnly) return false;
+    const int layerBit = 1 << (gameObject->layer & 31);
+    for (const HeadlessView& view : g_headlessViews) {
+        if (!(view.cullingMask & layerBit) || !view.camera) continue;
+        auto* self = const_cast<Renderer*>(this);
+        self->PrepareDraw(*view.camera);
+        if (self->HasGeometry() && view.frustum.Visible(bounds())) return true;
+    }
+    return false;
+}
 
 int render_internal::GatherLocalLights(const Camera& cam, LocalLight* out, int max) {
     Frustum frustum(cam.projectionMatrix() * cam.worldToCameraMatrix());
@@ -491,22 +514,21 @@ void CollectDraws(const Camera& cam, ViewState& v, FrameLists& lists) {
     Quaternion toLight = Quaternion::Inverse(g_shadowBox.rot);
     const Vector3 lightRows[2] = {g_shadowBox.rot * Vector3::right(), g_shadowBox.rot * Vector3::up()};  // in world
     Vector2 casterLo(1e30f, 1e30f), casterHi(-1e30f, -1e30f);
-    // With nothing to draw to, only visibility is kept: no skinning, no shadow casters, no lists.
-    const bool drawing = !device().IsNull();
+    // With nothing to draw to, only the view is kept, for isVisible(): no bounds, skinning or lists.
+    if (device().IsNull()) {
+        if (g_headlessViewsFrame != Time::frameCount) g_headlessViews.clear();
+        g_headlessViewsFrame = Time::frameCount;
+        g_headlessViews.push_back({frustum, cam.cullingMask, Ref<Camera>(const_cast<Camera*>(&cam))});
+        return;
+    }
     for (Renderer* r : ActiveRenderers()) {
         int layerBit = 1 << (r->gameObject->layer & 31);
         bool inCamera = (cam.cullingMask & layerBit) != 0;
-        bool casts =
-            drawing && v.shadowMode && r->shadowCastingMode != ShadowCastingMode::Off && (shadowMask & layerBit);
+        bool casts = v.shadowMode && r->shadowCastingMode != ShadowCastingMode::Off && (shadowMask & layerBit);
         if (!inCamera && !casts) continue;
         r->PrepareDraw(cam);
         if (!r->HasGeometry()) continue;
         Bounds b = r->bounds();
-        if (!drawing) {
-            if (r->shadowCastingMode != ShadowCastingMode::ShadowsOnly && frustum.Visible(b))
-                r->visibleFrame_ = Time::frameCount;
-            continue;
-        }
         const Mesh* mesh = r->DrawMesh();
         const Material& mat = r->effectiveMaterial();
         Matrix4x4 model = r->DrawMatrix();

@@ -38,8 +38,9 @@ public:
 
     // World-space box of what is drawn (empty box at the position when there is nothing).
     virtual Bounds bounds() const;
-    // True when it was inside a camera's view in the last rendered frame.
-    bool isVisible() const { return visibleFrame_ == lastRenderedFrame_; }
+    // True when it was inside a camera's view in the last rendered frame. Headless, where nothing is drawn, the
+    // question is answered when asked: the last frame's views against the renderer's bounds now.
+    bool isVisible() const;
 
     // ---- engine internals: game code never touches what follows ----
 public:

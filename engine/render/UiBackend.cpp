@@ -54,7 +54,8 @@ void DrawList(const UIDrawList& dl) {
 
 void InstallUiBackend() {
     UISystem::SetScreenSizeSource([] { return Vector2((float)Screen::width(), (float)Screen::height()); });
-    UISystem::SetDrawBackend(DrawList);
+    // Headless nothing draws: the draw list is then only built when asked for.
+    UISystem::SetDrawBackend(device().IsNull() ? nullptr : DrawList);
 }
 
 void RemoveUiBackend() {

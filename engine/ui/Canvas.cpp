@@ -23,6 +23,7 @@ struct UIState {
     int serial = 0;
     uint64_t layoutVersion = 0;
     bool sortDirty = true;
+    bool drawListStale = true;  // built when a backend draws it or someone asks for it
 };
 
 UIState& S() {
@@ -93,8 +94,8 @@ void Walk(Canvas* layer, GameObject* go, const Affine2& parent, Rect clip, float
 void EmitLayer(Canvas* layer, UIDrawList& dl) {
     float scale = layer->scaleFactor_;
     for (const Canvas::Element& e : layer->elements) {
-        if (!e.draw || e.alpha <= 0) continue;
         Graphic* g = e.graphic;
+        if (!e.draw || e.alpha <= 0 || g->IsDestroyed()) continue;
         if (e.clip.width >= 0) {
             // Wholly clipped graphics (rows of a long scroll list) are not emitted.
             Rect r = g->rectTransform()->rect();
@@ -245,15 +246,17 @@ void UISystem::Install(bool headless) {
     S().sorted.clear();
     S().sortDirty = true;
     S().layoutVersion = 0;
+    S().drawListStale = true;
     Engine::AddSystem(EnginePhase::Render, 100, [] {
         UISystem::Update();
-        if (S().backend) S().backend(S().drawList);
+        if (S().backend) S().backend(UISystem::drawList());
     });
     Engine::AddSystem(EnginePhase::Shutdown, 0, [] {
         EventSystem::Reset();
         S().canvases.clear();
         S().sorted.clear();
         S().drawList.Clear();
+        S().drawListStale = true;
     });
 }
 
@@ -268,7 +271,19 @@ void UISystem::SetScreenSizeSource(Vector2 (*source)()) {
     UIVersion::Bump();
 }
 void UISystem::SetDrawBackend(DrawBackend backend) { S().backend = backend; }
-const UIDrawList& UISystem::drawList() { return S().drawList; }
+const UIDrawList& UISystem::drawList() {
+    UIState& s = S();
+    if (s.drawListStale) {
+        s.drawListStale = false;
+        UIDrawList& dl = s.drawList;
+        dl.Clear();
+        Vector2 screen = ScreenSize();
+        dl.screenWidth = (int)screen.x;
+        dl.screenHeight = (int)screen.y;
+        for (Canvas* c : canvases()) EmitLayer(c, dl);
+    }
+    return s.drawList;
+}
 const std::vector<Canvas*>& UISystem::canvases() {
     if (S().sortDirty) {
         SortLayers();
@@ -289,10 +304,6 @@ void UISystem::Update() {
             if (c->isRootCanvas()) LayoutRebuilder::ForceRebuildLayoutImmediate(GetRect(c->gameObject));
         s.layoutVersion = UIVersion::value;
     }
-    UIDrawList& dl = s.drawList;
-    dl.Clear();
-    dl.screenWidth = (int)screen.x;
-    dl.screenHeight = (int)screen.y;
     for (Canvas* c : layers) {
         c->elements.clear();
         c->scaleFactor_ = c->scaleFactor();
@@ -312,8 +323,8 @@ void UISystem::Update() {
             persp.centre = size * 0.5f;
         }
         Walk(c, c->gameObject, parent, Rect{0, 0, -1, -1}, g.alpha, g.blocksRaycasts, true, persp, 0);
-        EmitLayer(c, dl);
     }
+    s.drawListStale = true;
 }
 
 }  // namespace engine

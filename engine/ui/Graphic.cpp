@@ -68,7 +68,7 @@ const VertexHelper& Graphic::GetMesh(float canvasScale) {
         mesh_.Clear();
         OnPopulateMesh(mesh_);
         for (Component* c : gameObject->components())
-            if (auto* fx = dynamic_cast<BaseMeshEffect*>(c); fx && !fx->IsDestroyed() && fx->isActiveAndEnabled())
+            if (auto* fx = component_types::As<BaseMeshEffect>(c); fx && !fx->IsDestroyed() && fx->isActiveAndEnabled())
                 fx->ModifyMesh(mesh_);
     }
     return mesh_;

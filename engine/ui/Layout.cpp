@@ -10,7 +10,7 @@ namespace {
 template <class T>
 T* Enabled(GameObject* go) {
     for (Component* c : go->components())
-        if (auto* t = dynamic_cast<T*>(c); t && !c->IsDestroyed() && c->isActiveAndEnabled()) return t;
+        if (auto* t = component_types::As<T>(c); t && !c->IsDestroyed() && c->isActiveAndEnabled()) return t;
     return nullptr;
 }
 

@@ -33,3 +33,17 @@ if(ELIMINATION_TESTS)
     COMMAND ${CMAKE_COMMAND} -DSFXGEN=$<TARGET_FILE:sfxgen> -DREFERENCE=${ELIMINATION_ASSET_OUT}
             -DSCRATCH=${CMAKE_BINARY_DIR}/sfxgen_rerun -P ${CMAKE_SOURCE_DIR}/tools/sfxgen/CompareRuns.cmake)
 endif()
+
+# Authored tables (the language tables): copied as they stand whenever one changes.
+file(GLOB ELIMINATION_LOCALIZATION CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/localization/*.json)
+set(LOCALIZATION_STAMP ${ELIMINATION_ASSET_OUT}/.localization.stamp)
+add_custom_command(
+  OUTPUT ${LOCALIZATION_STAMP}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ELIMINATION_ASSET_OUT}/localization
+  COMMAND ${CMAKE_COMMAND} -E copy ${ELIMINATION_LOCALIZATION} ${ELIMINATION_ASSET_OUT}/localization
+  COMMAND ${CMAKE_COMMAND} -E touch ${LOCALIZATION_STAMP}
+  DEPENDS ${ELIMINATION_LOCALIZATION}
+  COMMENT "Copying the language tables into ${ELIMINATION_ASSET_OUT}"
+  VERBATIM)
+add_custom_target(elimination_localization ALL DEPENDS ${LOCALIZATION_STAMP})
+add_dependencies(elimination_assets elimination_localization)

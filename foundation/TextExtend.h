@@ -13,6 +13,14 @@ public:
     using Callback = std::function<void()>;
     // `format` with every "{0}" (also "{0:N0}", thousands separated) replaced by `value`.
     static std::string Format(const std::string& format, int value);
+    // `value` in a numeric pattern: "0" a digit always shown, "#" a digit shown when it counts, "." the decimal
+    // point, "," between integer digits groups thousands, "%" multiplies by 100, quoted text and anything else is
+    // copied ("#0.0" gives 25.0, "0.##" gives 0.5, "#,0 pts" gives 1,200 pts). Empty: the shortest form (0.25).
+    static std::string FormatNumber(double value, const std::string& pattern);
+    // Upper and lower case of UTF-8 text: ASCII, the Latin supplements and extensions (Vietnamese included),
+    // Greek and Cyrillic; other scripts have no case and pass unchanged.
+    static std::string ToUpper(const std::string& text);
+    static std::string ToLower(const std::string& text);
 
     // Counts from startValue to endValue; timeAnimation -1 picks endValue * 0.01 s clamped to 0.25 .. 1.5 s.
     // A second count on the same text stops the first where it stands (its onDone never runs).

@@ -14,9 +14,8 @@ using namespace engine;
 void UIToggle::Awake() {
     if (!toggle) toggle = gameObject->GetComponent<Toggle>();
     if (toggle && autoSaveLoad) toggle->SetIsOn(Preferences::GetInt(name(), toggle->isOn() ? 1 : 0) == 1);
-}
-
-void UIToggle::Start() {
+    // Stored before anyone else hears the change: a listener that reads isOn must see the new value, not
+    // the stored old one (which would flip the toggle back).
     if (toggle) toggle->onValueChanged.AddListener(Delegate<void(bool)>(this, &UIToggle::OnValueChanged));
 }
 
@@ -40,6 +39,7 @@ void UIToggle::SetIsOn(bool value) {
 }
 
 void UIToggle::OnChangedAction(std::function<void(bool)> action) {
+    if (!toggle) toggle = gameObject->GetComponent<Toggle>();
     if (action && toggle) toggle->onValueChanged.AddListener(std::move(action));
 }
 

@@ -19,7 +19,6 @@ public:
 
 protected:
     void Awake() override;
-    void Start() override;
 };
 
 // UITextNumber: a counter text that ticks a sound on every new number.

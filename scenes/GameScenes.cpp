@@ -36,6 +36,7 @@
 #include "scenes/screens/MenuScreen.h"
 #include "scenes/screens/MetaPopups.h"
 #include "scenes/screens/ResultScreen.h"
+#include "scenes/screens/SettingsPanel.h"
 #include "scenes/screens/SplashScreen.h"
 #include "scenes/screens/UIScreens.h"
 #include "services/AdsManager.h"
@@ -46,6 +47,7 @@
 #include "services/IronHelper.h"
 #include "services/MaxHelper.h"
 #include "services/NotifiManager.h"
+#include "ui/LocalizedManager.h"
 #include "ui/UIGameOver.h"
 #include "ui/UIMainScreen.h"
 #include "ui/UIManager.h"
@@ -81,7 +83,8 @@ MainScene BuildMainServices() {
     managers->AddComponent<GameCoreManager>();
     managers->AddComponent<SceneHelper>();
     managers->AddComponent<LoadGameContent>();
-    managers->AddComponent<QualityManager>();
+    auto* quality = managers->AddComponent<QualityManager>();
+    managers->AddComponent<LocalizedManager>();
 
     GameObject* services = GameObject::Create("Services");
     services->AddComponent<FirebaseHelper>();
@@ -110,18 +113,23 @@ MainScene BuildMainServices() {
     BuildUIScreens(ui);
     GameObject* result = BuildResultScreen(ui);
     BuildMetaPopups(ui, menu);
+    SettingsPanel settings = BuildSettingsPanel(ui, menu);
+    quality->graphicSlider = settings.graphicSlider;
+    quality->qualityStatus = settings.qualityStatus;
     GameObject* splash = BuildSplashScreen(ui);
     BuildCoinCounter(ui, splash);
     GameObject* upgrade = GameObject::Create("UpgradeScreen", ui->transform);
     upgrade->SetActive(false);
     BuildUpgradeRoomWays(menu, upgrade);
 
-    GameObject::Create("SoundManager")->AddComponent<SoundManager>();
+    GameObject::Create("SoundManager")->AddComponent<SoundManager>()->soundToggle = settings.soundToggle;
     {
         GameObject* music = GameObject::Create("MusicManager");
         ConstructionScope scope(music);
         music->AddComponent<AudioSource>()->playOnAwake = false;
-        music->AddComponent<MusicManager>()->defaultClip = Resources::Load<AudioClip>("tracks/lobby");
+        auto* player = music->AddComponent<MusicManager>();
+        player->defaultClip = Resources::Load<AudioClip>("tracks/lobby");
+        player->musicToggle = settings.musicToggle;
     }
 
     return {splash, upgrade, menu, result};

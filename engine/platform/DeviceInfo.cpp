@@ -83,6 +83,12 @@ std::string DeviceInfo::SystemLanguage() {
     return "en";
 }
 
+std::string DeviceInfo::SystemLocale() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* v = std::getenv(name); v && v[0]) return v;
+    return "";
+}
+
 bool DeviceInfo::InternetReachable() {
     if (auto o = ReachabilityOverride()) return *o;
     ifaddrs* list = nullptr;

@@ -11,6 +11,7 @@ public:
     static std::string OperatingSystem();  // "Linux 6.1.0-18-amd64 x86_64" (uname)
     static std::string DeviceModel();      // DMI product name, else the host name, else "Unknown"
     static std::string SystemLanguage();   // "en", "fr", ... from LC_ALL / LC_MESSAGES / LANG; "en" for C/POSIX
+    static std::string SystemLocale();     // the first of LC_ALL / LC_MESSAGES / LANG as set ("zh_TW.UTF-8"); ""
 
     // A cheap guess: some interface other than loopback is up and has an address. The override (driven by the
     // SDK stand-ins and tests) wins while it is set; WebRequest fails http(s) with NoInternet while it is false.

@@ -23,7 +23,10 @@ void MusicManager::OnDestroy() {
 }
 
 void MusicManager::Start() {
-    if (musicToggle) musicToggle->onValueChanged.AddListener({this, &MusicManager::OnMusicToggle});
+    if (musicToggle)
+        musicToggle->OnChangedAction([self = Ref<MusicManager>(this)](bool on) {
+            if (self) self->OnMusicToggle(on);
+        });
 }
 
 void MusicManager::OnMusicToggle(bool isOn) {
@@ -41,7 +44,7 @@ bool MusicManager::IsPlaying() {
 }
 bool MusicManager::IsOn() {
     if (!instance || !instance->musicToggle) return true;
-    return instance->musicToggle->IsOn();
+    return instance->musicToggle->isOn();
 }
 
 void MusicManager::SetAudioClip(engine::AudioClip* clip) {
@@ -98,7 +101,7 @@ Routine MusicManager::DoWaitAudioPlay(std::function<void(bool)> actionOnDone, fl
         waited += Time::deltaTime;
     }
     if (actionOnDone) actionOnDone(true);
-    const bool toggle = !musicToggle || musicToggle->IsOn();
+    const bool toggle = !musicToggle || musicToggle->isOn();
     Log::Info("Music isOn " + BoolText(IsOn()) + " " + BoolText(toggle) + " " + std::to_string(s->volume));
     if (IsOn()) FadeTo(MaxVolume(), fadeTime, nullptr);
 }

@@ -14,7 +14,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Delegate.h"
 #include "foundation/FileStatus.h"
-#include "gameplay/audio/SettingToggle.h"
+#include "foundation/UIToggle.h"
 
 class MusicManager : public engine::Behaviour {
 public:
@@ -23,7 +23,7 @@ public:
     // ---- editor-set ----
     engine::Ref<engine::AudioSource> audioSourceReal;  // none: the player on the manager's own object
     engine::AudioClip* defaultClip = nullptr;          // the default track
-    engine::Ref<SettingToggle> musicToggle;            // the music setting; none: music counts as on
+    engine::Ref<UIToggle> musicToggle;                 // the music setting; none: music counts as on
     float maxVolume = 0.75f;                           // what fade-ins reach
 
     static inline engine::Ref<MusicManager> instance;

@@ -26,7 +26,9 @@ void SoundManager::OnDestroy() {
 void SoundManager::Start() {
     if (loadAllSoundsAtStart) LoadAllSounds(soundPath);
     if (soundToggle)
-        soundToggle->onValueChanged.AddListener({this, &SoundManager::ToggleSound});
+        soundToggle->OnChangedAction([self = Ref<SoundManager>(this)](bool on) {
+            if (self) self->ToggleSound(on);
+        });
     else
         Log::Warning(Tag() + " soundToggle NULL");
     if (!soundIntro.empty() && IsOn()) Play(soundIntro);
@@ -38,7 +40,7 @@ float SoundManager::Volume() { return instance ? instance->soundVolume : 0.65f; 
 
 bool SoundManager::IsOn() {
     if (!instance || !instance->soundToggle) return true;
-    return instance->soundToggle->IsOn();
+    return instance->soundToggle->isOn();
 }
 
 void SoundManager::Play(const std::string& fileName) {

@@ -12,7 +12,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Behaviour.h"
-#include "gameplay/audio/SettingToggle.h"
+#include "foundation/UIToggle.h"
 
 // A pooled player: its object under the manager and the source on it.
 struct SoundObj {
@@ -24,12 +24,12 @@ struct SoundObj {
 class SoundManager : public engine::Behaviour {
 public:
     // ---- editor-set ----
-    bool loadAllSoundsAtStart = true;        // preload soundPath when first active
-    std::string soundPath = "Sounds";        // resources folder of the clips
-    std::string soundIntro = "sfx_intro";    // played once at start when sound is on
-    float soundVolume = 0.65f;               // volume of every effect, 0..1
-    engine::Ref<SettingToggle> soundToggle;  // the settings switch; none: sound counts as on
-    int soundObjTempList = 10;               // size of the optional player pool
+    bool loadAllSoundsAtStart = true;      // preload soundPath when first active
+    std::string soundPath = "Sounds";      // resources folder of the clips
+    std::string soundIntro = "sfx_intro";  // played once at start when sound is on
+    float soundVolume = 0.65f;             // volume of every effect, 0..1
+    engine::Ref<UIToggle> soundToggle;     // the settings switch; none: sound counts as on
+    int soundObjTempList = 10;             // size of the optional player pool
 
     engine::Transform* parrentTransform = nullptr;  // temporary players are its children
 

@@ -29,14 +29,15 @@ T* Quiet(T* graphic) {
 }
 
 // A pill that only shows a caption; the card itself takes the taps.
-void Pill(Transform* parent, const char* name, Vector2 pos, Vector2 size, Color c, const char* caption) {
+void Pill(Transform* parent, const char* name, Vector2 pos, Vector2 size, Color c, const char* caption,
+          const char* key) {
     RectTransform* holder = Node(name, parent, {0.5f, 0}, pos, size);
     Quiet(Panel("Lip", holder->transform, {0.5f, 0.5f}, {0, -8}, size, c * Color(0.68f, 0.68f, 0.68f, 1),
                 Kit::Get().pill));
     Image* face = Quiet(Panel("Face", holder->transform, {0.5f, 0.5f}, {0, 0}, size, c, Kit::Get().pill));
     auto* grad = face->gameObject->AddComponent<Gradient>();
     grad->from = Color(0.86f, 0.86f, 0.86f, 1);
-    Text* t = Label(face->transform, caption, 50, Color::white(), TextAnchor::MiddleCenter, true);
+    Text* t = Localize(Label(face->transform, caption, 50, Color::white(), TextAnchor::MiddleCenter, true), key, true);
     auto* sh = t->gameObject->AddComponent<Shadow>();
     sh->effectColor = {0, 0, 0, 0.28f};
     sh->effectDistance = {0, -4};
@@ -71,7 +72,7 @@ GameObject* BuildCard() {
     card->gameDescription->resizeTextMinSize = 26;
     card->gameDescription->resizeTextMaxSize = 34;
 
-    Pill(F, "Play", {0, 78}, {380, 104}, palette::mint, "PLAY");
+    Pill(F, "Play", {0, 78}, {380, 104}, palette::mint, "PLAY", "menu_play");
 
     // The lock mark: the picture dimmed under a padlock, and a grey pill over the play pill.
     RectTransform* locked = Stretch("Locked", F);
@@ -79,7 +80,8 @@ GameObject* BuildCard() {
                 Color(palette::night.r, palette::night.g, palette::night.b, 0.45f), kit.round));
     Quiet(Panel("Padlock", locked->transform, {0.5f, 1}, {0, kThumbY}, {170, 170}, Color::white(),
                 menuart::Padlock(170)));
-    Pill(locked->transform, "LockedPill", {0, 78}, {380, 104}, Color::FromBytes(150, 140, 170), "LOCKED");
+    Pill(locked->transform, "LockedPill", {0, 78}, {380, 104}, Color::FromBytes(150, 140, 170), "LOCKED",
+         "menu_locked");
     card->imageLocked = locked->gameObject;
 
     // The completion mark: a gold check badge on the picture's corner.
@@ -156,13 +158,15 @@ GameObject* BuildMenuScreen(GameObject* uiRoot) {
     Transform* S = sheet->transform;
     Quiet(Panel("Grip", S, {0.5f, 1}, {0, -26}, {140, 12}, Color(1, 1, 1, 0.25f), kit.pill));
     RectTransform* title = Node("Title", S, {0.5f, 1}, {0, -82}, {1000, 96});
-    Text* t = Label(title->transform, "MINI GAMES", 76, Color::white(), TextAnchor::MiddleCenter, true);
+    Text* t = Localize(Label(title->transform, "MINI GAMES", 76, Color::white(), TextAnchor::MiddleCenter, true),
+                       "menu_title", true);
     auto* ts = t->gameObject->AddComponent<Shadow>();
     ts->effectColor = {0, 0, 0, 0.4f};
     ts->effectDistance = {0, -6};
     RectTransform* hint = Node("Hint", S, {0.5f, 1}, {0, -146}, {1000, 50});
-    Label(hint->transform, "Win a game to unlock the next one", 38,
-          Color(palette::mist.r, palette::mist.g, palette::mist.b, 0.8f), TextAnchor::MiddleCenter);
+    Localize(Label(hint->transform, "Win a game to unlock the next one", 38,
+                   Color(palette::mist.r, palette::mist.g, palette::mist.b, 0.8f), TextAnchor::MiddleCenter),
+             "menu_hint");
 
     // The cards: a sideways scroll that settles on the nearest card.
     RectTransform* strip = Node("Cards", S, {0.5f, 1}, {0, -185 - 395}, {1080, 790});

@@ -96,7 +96,8 @@ UIAnimation* SlidingPanel(const std::string& name, Transform* frame) {
 }
 
 // A soft halo and a big disc badge with its symbol, over a title ribbon.
-void Crest(Transform* panel, const std::shared_ptr<Sprite>& badge, Color halo, const std::string& title, Color ribbon) {
+void Crest(Transform* panel, const std::shared_ptr<Sprite>& badge, Color halo, const std::string& title,
+           const std::string& key, Color ribbon) {
     const Kit& kit = Kit::Get();
     for (float size : {820.0f, 620.0f}) {
         Image* glow = Panel("Halo", panel, {0.5f, 0.5f}, {0, 470}, {size, size}, halo, kit.circle);
@@ -111,27 +112,31 @@ void Crest(Transform* panel, const std::shared_ptr<Sprite>& badge, Color halo, c
     auto* g = band->gameObject->AddComponent<Gradient>();
     g->from = Color(0.8f, 0.8f, 0.8f, 1);
     g->to = Color::white();
-    Text* t = Label(band->transform, title, 104, Color::white(), TextAnchor::MiddleCenter, true);
+    Text* t = Localize(Label(band->transform, title, 104, Color::white(), TextAnchor::MiddleCenter, true), key, true);
     t->horizontalOverflow = HorizontalWrapMode::Overflow;
     Shadowed(t);
 }
 
-Button* TextButton(Transform* parent, const std::string& name, Vector2 pos, const std::string& caption) {
+Button* TextButton(Transform* parent, const std::string& name, Vector2 pos, const std::string& caption,
+                   const std::string& key) {
     RectTransform* rt = Node(name, parent, {0.5f, 0.5f}, pos, {560, 110});
     Image* hit = rt->gameObject->AddComponent<Image>();
     hit->SetColor({1, 1, 1, 0});
     Button* b = rt->gameObject->AddComponent<Button>();
-    Text* t = Label(rt->transform, caption, 50, Color(1, 1, 1, 0.72f), TextAnchor::MiddleCenter, true);
+    Text* t =
+        Localize(Label(rt->transform, caption, 50, Color(1, 1, 1, 0.72f), TextAnchor::MiddleCenter, true), key, true);
     b->targetGraphic = t;
     return b;
 }
 
 // A pill button with a symbol on its left and its caption beside it.
 Button* IconButton(Transform* parent, const std::string& name, Vector2 pos, Vector2 size, Color c,
-                   const std::shared_ptr<Sprite>& icon, const std::string& caption, Text** label = nullptr) {
+                   const std::shared_ptr<Sprite>& icon, const std::string& caption, const std::string& key,
+                   Text** label = nullptr) {
     Text* t = nullptr;
     Button* b = PillButton(parent, name, {0.5f, 0.5f}, pos, size, c, &t);
     t->SetText(caption);
+    if (!key.empty()) Localize(t, key, true);
     t->SetFontSize(64);
     if (icon) {
         Transform* face = t->transform->parent();
@@ -185,7 +190,7 @@ void BuildWin(UIGameOver* s, Transform* frame) {
     const Kit& kit = Kit::Get();
     s->animWin = SlidingPanel("WinPanel", frame);
     Transform* P = s->animWin->transform;
-    Crest(P, Icons::Get().star, Color(1, 0.86f, 0.4f, 0.12f), "VICTORY!", palette::mint);
+    Crest(P, Icons::Get().star, Color(1, 0.86f, 0.4f, 0.12f), "VICTORY!", "result_victory", palette::mint);
     s->txtLevel = TextAt(P, {0, 50}, {900, 80}, "CHALLENGE 1", 54, Color(1, 1, 1, 0.85f));
 
     // The round's coins on a card.
@@ -194,14 +199,15 @@ void BuildWin(UIGameOver* s, Transform* frame) {
     card->raycastTarget = false;
     auto* rim = card->gameObject->AddComponent<Outline>();
     rim->effectColor = {1, 1, 1, 0.18f};
-    TextAt(card->transform, {0, 70}, {700, 60}, "COINS EARNED", 40, palette::mist * Color(1, 1, 1, 0.8f));
+    Localize(TextAt(card->transform, {0, 70}, {700, 60}, "COINS EARNED", 40, palette::mist * Color(1, 1, 1, 0.8f)),
+             "result_coins_earned", true);
     Picture("Coin", card->transform, {-150, -30}, 120, Icons::Get().coin);
     s->txtCoin = TextAt(card->transform, {70, -30}, {340, 130}, "+0", 100, palette::gold, true, TextAnchor::MiddleLeft);
     Outlined(s->txtCoin, 4);
 
     // Five times the coins for a video: the sum with a coin, an "x5" sticker on the corner.
     s->x5Button =
-        IconButton(P, "X5Button", {0, -440}, {780, 190}, palette::pink, Icons::Get().video, "", &s->txtX5Coin);
+        IconButton(P, "X5Button", {0, -440}, {780, 190}, palette::pink, Icons::Get().video, "", "", &s->txtX5Coin);
     s->txtX5Coin->SetFontSize(76);
     GetRect(s->txtX5Coin)->StretchToParent(190, 0, 120, 0);
     Transform* face = s->txtX5Coin->transform->parent();
@@ -214,27 +220,30 @@ void BuildWin(UIGameOver* s, Transform* frame) {
         Label(sticker->transform, "x" + std::to_string(s->bonusAds), 64, palette::ink, TextAnchor::MiddleCenter, true);
     x5->horizontalOverflow = HorizontalWrapMode::Overflow;
 
-    s->noScaleButton = TextButton(P, "NoScaleButton", {0, -650}, "NO, THANKS");
+    s->noScaleButton = TextButton(P, "NoScaleButton", {0, -650}, "NO, THANKS", "result_no_thanks");
 }
 
 void BuildLose(UIGameOver* s, Transform* frame) {
     s->animLose = SlidingPanel("LosePanel", frame);
     Transform* P = s->animLose->transform;
-    Crest(P, Icons::Get().cross, Color(1, 0.3f, 0.4f, 0.12f), "ELIMINATED", palette::red);
-    TextAt(P, {0, 40}, {900, 80}, "The game is not over yet", 50, Color(1, 1, 1, 0.8f), false);
+    Crest(P, Icons::Get().cross, Color(1, 0.3f, 0.4f, 0.12f), "ELIMINATED", "result_eliminated", palette::red);
+    Localize(TextAt(P, {0, 40}, {900, 80}, "The game is not over yet", 50, Color(1, 1, 1, 0.8f), false),
+             "result_not_over");
 
     // Next and next-by-video share one place; the flow shows one of them.
-    s->nextButton = IconButton(P, "NextButton", {0, -170}, {780, 180}, palette::sky, nullptr, "NEXT GAME");
-    s->nextButtonByAd =
-        IconButton(P, "NextButtonByAd", {0, -170}, {780, 180}, palette::pink, Icons::Get().video, "NEXT GAME");
-    s->restartButton = IconButton(P, "RestartButton", {0, -400}, {780, 180}, palette::mint, nullptr, "RETRY");
+    s->nextButton =
+        IconButton(P, "NextButton", {0, -170}, {780, 180}, palette::sky, nullptr, "NEXT GAME", "result_next_game");
+    s->nextButtonByAd = IconButton(P, "NextButtonByAd", {0, -170}, {780, 180}, palette::pink, Icons::Get().video,
+                                   "NEXT GAME", "result_next_game");
+    s->restartButton =
+        IconButton(P, "RestartButton", {0, -400}, {780, 180}, palette::mint, nullptr, "RETRY", "result_retry");
 }
 
 void BuildContinue(UIGameOver* s, Transform* frame) {
     const Kit& kit = Kit::Get();
     s->animContinue = SlidingPanel("ContinuePanel", frame);
     Transform* P = s->animContinue->transform;
-    Text* title = TextAt(P, {0, 640}, {1000, 150}, "CONTINUE?", 120, Color::white());
+    Text* title = Localize(TextAt(P, {0, 640}, {1000, 150}, "CONTINUE?", 120, Color::white()), "result_continue", true);
     Shadowed(title);
     s->rebornByDes = TextAt(P, {0, 530}, {1000, 80}, "second change", 56, palette::gold);
 
@@ -272,12 +281,12 @@ void BuildContinue(UIGameOver* s, Transform* frame) {
 
     // One way to pay is shown; they share the slot.
     s->rebornByFreeButton =
-        IconButton(P, "RebornByFreeButton", {0, -430}, {780, 190}, palette::mint, nullptr, "REVIVE");
-    s->rebornByAdsButton =
-        IconButton(P, "RebornByAdsButton", {0, -430}, {780, 190}, palette::pink, Icons::Get().video, "REVIVE");
+        IconButton(P, "RebornByFreeButton", {0, -430}, {780, 190}, palette::mint, nullptr, "REVIVE", "result_revive");
+    s->rebornByAdsButton = IconButton(P, "RebornByAdsButton", {0, -430}, {780, 190}, palette::pink, Icons::Get().video,
+                                      "REVIVE", "result_revive");
     Text* coinCaption = nullptr;
-    s->rebornByCoinButton =
-        IconButton(P, "RebornByCoinButton", {0, -430}, {780, 190}, palette::gold, nullptr, "REVIVE", &coinCaption);
+    s->rebornByCoinButton = IconButton(P, "RebornByCoinButton", {0, -430}, {780, 190}, palette::gold, nullptr, "REVIVE",
+                                       "result_revive", &coinCaption);
     GetRect(coinCaption)->StretchToParent(40, 0, 380, 0);
     Transform* coinFace = coinCaption->transform->parent();
     Picture("Coin", coinFace, {150, 0}, 100, Icons::Get().coin);
@@ -285,7 +294,7 @@ void BuildContinue(UIGameOver* s, Transform* frame) {
         TextAt(coinFace, {280, 0}, {180, 120}, "-50", 64, Color::white(), true, TextAnchor::MiddleLeft);
     Shadowed(s->rebornByCoinDes);
 
-    s->noThanksButton = TextButton(P, "NoThanksButton", {0, -660}, "NO, THANKS");
+    s->noThanksButton = TextButton(P, "NoThanksButton", {0, -660}, "NO, THANKS", "result_no_thanks");
 }
 
 }  // namespace

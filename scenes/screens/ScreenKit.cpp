@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ui/UITweens.h"
+#include "ui/LocalizedManager.h"
+
 using namespace engine;
 
 namespace screenkit {
@@ -95,6 +98,69 @@ Button* PillButton(Transform* parent, const std::string& name, Vector2 anchor, V
     return b;
 }
 
+Button* MenuButton(Transform* parent, const std::string& name, Vector2 anchor, Vector2 pos,
+                   std::shared_ptr<Sprite> icon, Text** caption) {
+    RectTransform* rt = Node(name, parent, anchor, pos, {150, 150});
+    rt->gameObject->AddComponent<Image>()->SetSprite(std::move(icon));
+    Button* b = rt->gameObject->AddComponent<Button>();
+    RectTransform* box = Node("Caption", rt->transform, {0.5f, 0}, {0, -28}, {240, 48});
+    Text* t = Label(box->transform, "", 34, Color::white(), TextAnchor::MiddleCenter, true);
+    t->horizontalOverflow = HorizontalWrapMode::Overflow;
+    auto* sh = t->gameObject->AddComponent<Shadow>();
+    sh->effectColor = {0, 0, 0, 0.5f};
+    sh->effectDistance = {0, -3};
+    if (caption) *caption = t;
+    return b;
+}
+
+Toggle* Switch(Transform* parent, const std::string& name, Vector2 anchor, Vector2 pos, Color on) {
+    const Vector2 size{150, 84};
+    const float travel = (size.x - size.y) * 0.5f;
+    Image* track = Panel(name, parent, anchor, pos, size, palette::mist, Kit::Get().pill);
+    Image* fill = Panel("On", track->transform, {0.5f, 0.5f}, {0, 0}, size, on, Kit::Get().pill);
+    fill->raycastTarget = false;
+    RectTransform* knob = Node("Knob", track->transform, {0.5f, 0.5f}, {travel, 0}, {size.y - 14, size.y - 14});
+    Image* face = knob->gameObject->AddComponent<Image>();
+    face->SetSprite(Kit::Get().circle);
+    face->raycastTarget = false;
+    auto* rim = face->gameObject->AddComponent<Shadow>();
+    rim->effectColor = {0, 0, 0, 0.18f};
+    rim->effectDistance = {0, -3};
+    Toggle* t = track->gameObject->AddComponent<Toggle>();
+    t->graphic = fill;
+    // Real time, so the switch answers while a round is paused.
+    t->onValueChanged.AddPersistentListener(
+        [knob, travel](bool v) { DOAnchorPosX(knob, v ? travel : -travel, 0.15f).SetUpdate(true); });
+    return t;
+}
+
+Slider* SliderBar(Transform* parent, const std::string& name, Vector2 anchor, Vector2 pos, Vector2 size, Color fill) {
+    Image* track = Panel(name, parent, anchor, pos, size, palette::mist, Kit::Get().pill);
+    RectTransform* fillArea = Stretch("FillArea", track->transform);
+    Image* bar = Panel("Fill", fillArea->transform, {0, 0}, {0, 0}, {0, 0}, fill, Kit::Get().pill);
+    bar->raycastTarget = false;
+    RectTransform* handleArea = Stretch("HandleArea", track->transform);
+    handleArea->StretchToParent(size.y * 0.5f, 0, size.y * 0.5f, 0);
+    RectTransform* handle = Node("Handle", handleArea->transform, {0.5f, 0.5f}, {0, 0}, {size.y + 40, size.y + 40});
+    Image* knob = handle->gameObject->AddComponent<Image>();
+    knob->SetSprite(Kit::Get().circle);
+    auto* rim = handle->gameObject->AddComponent<Outline>();
+    rim->effectColor = {0, 0, 0, 0.14f};
+    rim->effectDistance = {3, 3};
+    Slider* s = track->gameObject->AddComponent<Slider>();
+    s->fillRect = GetRect(bar);
+    s->handleRect = handle;
+    return s;
+}
+
+Text* Localize(Text* label, const std::string& key, bool upperCase) {
+    auto* l = label->gameObject->AddComponent<UILocalizedText>();
+    l->uiText = label;
+    l->textStyle = upperCase ? UILocalizedText::TextStyle::ToUpper : UILocalizedText::TextStyle::Normal;
+    l->key = key;
+    return label;
+}
+
 float SegmentDistance(Vector2 p, Vector2 a, Vector2 b) {
     Vector2 pa = p - a, ba = b - a;
     float h = std::clamp((pa.x * ba.x + pa.y * ba.y) / (ba.x * ba.x + ba.y * ba.y), 0.0f, 1.0f);
@@ -174,13 +240,15 @@ float SymbolDistance(Glyph g, Vector2 p) {
             return std::min(std::fabs(len - 0.42f) - 0.07f, hair - 0.06f);
         }
         case Glyph::Throw:
-            return std::min(Length(p - Vector2{0.18f, -0.1f}) - 0.26f,
-                            std::min(Segment(p, {-0.62f, 0.2f}, {-0.16f, 0.2f}),
-                                     Segment(p, {-0.56f, -0.12f}, {-0.2f, -0.12f})) - 0.07f);
+            return std::min(
+                Length(p - Vector2{0.18f, -0.1f}) - 0.26f,
+                std::min(Segment(p, {-0.62f, 0.2f}, {-0.16f, 0.2f}), Segment(p, {-0.56f, -0.12f}, {-0.2f, -0.12f})) -
+                    0.07f);
         case Glyph::Play:
             return std::max(-(p.x + 0.28f), p.x * 0.5145f + std::fabs(p.y) * 0.8575f - 0.2315f);
         case Glyph::Cross:
-            return std::min(Segment(p, {-0.38f, -0.38f}, {0.38f, 0.38f}), Segment(p, {-0.38f, 0.38f}, {0.38f, -0.38f})) -
+            return std::min(Segment(p, {-0.38f, -0.38f}, {0.38f, 0.38f}),
+                            Segment(p, {-0.38f, 0.38f}, {0.38f, -0.38f})) -
                    0.12f;
     }
     return 1;

@@ -42,6 +42,18 @@ void DropShadow(engine::Transform* parent, engine::Vector2 anchor, engine::Vecto
 engine::Button* PillButton(engine::Transform* parent, const std::string& name, engine::Vector2 anchor,
                            engine::Vector2 pos, engine::Vector2 size, engine::Color c, engine::Text** caption);
 
+// A round icon button with a bold caption under it, as the menu's ways in (gift, settings) are drawn.
+engine::Button* MenuButton(engine::Transform* parent, const std::string& name, engine::Vector2 anchor,
+                           engine::Vector2 pos, std::shared_ptr<engine::Sprite> icon, engine::Text** caption);
+// An on/off switch: a pill track that fills while on and a knob that slides; the toggle is on the track.
+engine::Toggle* Switch(engine::Transform* parent, const std::string& name, engine::Vector2 anchor, engine::Vector2 pos,
+                       engine::Color on);
+// A horizontal slider: a track, a fill from the left and a round handle.
+engine::Slider* SliderBar(engine::Transform* parent, const std::string& name, engine::Vector2 anchor,
+                          engine::Vector2 pos, engine::Vector2 size, engine::Color fill);
+// Makes a label follow the chosen language: it shows the text of `key` from the loaded table.
+engine::Text* Localize(engine::Text* label, const std::string& key, bool upperCase = false);
+
 // A screen or popup that fades in and out as a whole (a canvas group on `go`), registered as `nav`.
 UIAnimation* FadingScreen(engine::GameObject* go, UIAnimation::NavigationType nav);
 

@@ -77,7 +77,8 @@ void BuildLoadGame(Transform* canvas) {
     Image* dot = Panel("Dot", inner->transform, {0.5f, 0.5f}, {0, 0}, {110, 110}, palette::gold, kit.circle);
     dot->raycastTarget = false;
     RectTransform* title = Node("Title", overlay->transform, {0.5f, 0.5f}, {0, 80}, {1000, 120});
-    Text* t = Label(title->transform, "GET READY", 92, Color::white(), TextAnchor::MiddleCenter, true);
+    Text* t = Localize(Label(title->transform, "GET READY", 92, Color::white(), TextAnchor::MiddleCenter, true),
+                       "loading_get_ready", true);
     t->gameObject->AddComponent<Shadow>()->effectDistance = {0, -6};
 
     // The bar: a track, a pink fill, the percent on the right.

@@ -3,6 +3,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Resources.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Preferences.h"
+#include "engine/ui/Widgets.h"
 #include "gameplay/audio/MusicManager.h"
 #include "gameplay/audio/SoundManager.h"
 #include "tests/gameplay/GameplayFixture.h"
@@ -10,6 +12,17 @@
 using namespace engine;
 
 namespace {
+
+// A settings switch as the settings panel has it: a toggle that keeps its state under its name.
+UIToggle* SettingsToggle(const std::string& name) {
+    Preferences::DeleteKey(name);
+    GameObject* go = GameObject::Create(name);
+    go->AddComponent<Toggle>();
+    ConstructionScope scope(go);
+    auto* t = go->AddComponent<UIToggle>();
+    t->autoSaveLoad = true;
+    return t;
+}
 
 int TempPlayers(SoundManager* m, const std::string& clip) {
     int n = 0;
@@ -21,12 +34,12 @@ int TempPlayers(SoundManager* m, const std::string& clip) {
 class Sounds : public gameplay_test::GameplayTest {
 protected:
     SoundManager* manager = nullptr;
-    SettingToggle* toggle = nullptr;
+    UIToggle* toggle = nullptr;
     void SetUp() override {
         GameplayTest::SetUp();
         SoundManager::allSounds.clear();  // run-long: earlier tests filled it
         GameObject* go = GameObject::Create("SoundManager");
-        toggle = GameObject::Create("SoundToggle")->AddComponent<SettingToggle>();
+        toggle = SettingsToggle("SoundToggle");
         ConstructionScope scope(go);
         manager = go->AddComponent<SoundManager>();
         manager->loadAllSoundsAtStart = false;
@@ -53,8 +66,11 @@ TEST_F(Sounds, SoundOffPlaysAndLoadsNothingAndTheToggleClicksOnlyWhenTurnedOn) {
     EXPECT_EQ(TempPlayers(manager, "sfx_timer_0"), 0);
     EXPECT_EQ(SoundManager::allSounds.count("sfx_timer_0"), 0u) << "nothing loaded while off";
     EXPECT_EQ(manager->transform->childCount(), 0) << "switching off is silent";
+    EXPECT_EQ(Preferences::GetInt("SoundToggle", -1), 0) << "the switch keeps its state under its name";
     toggle->SetIsOn(true);
     EXPECT_EQ(TempPlayers(manager, "sfx_click"), 1);
+    EXPECT_TRUE(toggle->toggle->isOn()) << "reading the setting while it changes must not flip it back";
+    EXPECT_EQ(Preferences::GetInt("SoundToggle", -1), 1);
 }
 
 TEST_F(Sounds, UnknownNameWarnsAndCachesNothing) {
@@ -87,12 +103,12 @@ class Music : public gameplay_test::GameplayTest {
 protected:
     MusicManager* manager = nullptr;
     AudioSource* player = nullptr;
-    SettingToggle* toggle = nullptr;
+    UIToggle* toggle = nullptr;
     void SetUp() override {
         GameplayTest::SetUp();
         MusicManager::SetAudioClip(nullptr);  // static: earlier tests left their track
         GameObject* go = GameObject::Create("MusicManager");
-        toggle = GameObject::Create("MusicToggle")->AddComponent<SettingToggle>();
+        toggle = SettingsToggle("MusicToggle");
         ConstructionScope scope(go);
         player = go->AddComponent<AudioSource>();
         player->playOnAwake = false;

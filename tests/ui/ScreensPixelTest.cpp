@@ -29,6 +29,7 @@
 #include "support/EngineFixture.h"
 #include "support/Offscreen.h"
 #include "tests/ui/MenuData.h"
+#include "ui/LocalizedManager.h"
 #include "ui/PopupDailyLogin.h"
 #include "ui/PopupMes.h"
 #include "ui/UIGameOver.h"
@@ -54,6 +55,7 @@ TEST(ScreensPixel, ToastLoadingAndMessageBoxAreDrawn) {
     testing_support::LogCapture log;
     GameObject* ui = GameObject::Create("UIRoot");
     ui->AddComponent<UIManager>();
+    ui->AddComponent<LocalizedManager>();  // the labels read the English table
     BuildUIScreens(ui);
     Engine::Frame();
     UILoadGame::Init(true);
@@ -95,6 +97,7 @@ TEST(ScreensPixel, ResultScreenWinReviveAndLoseAreDrawn) {
     testing_support::LogCapture log;
     GameObject* ui = GameObject::Create("UIRoot");
     ui->AddComponent<UIManager>();
+    ui->AddComponent<LocalizedManager>();  // the labels read the English table
     BuildUIScreens(ui);
     BuildResultScreen(ui);
     Engine::Frame();
@@ -180,7 +183,8 @@ TEST(ScreensPixel, MenuCardsAreDrawn) {
     Platform::Init(dir);
     GameObject* ui = GameObject::Create("UIRoot");
     ui->AddComponent<UIManager>();
-    testing_support::LoadShippedData();  // a new record: its warning is not the menu's
+    ui->AddComponent<LocalizedManager>();  // the labels read the English table
+    testing_support::LoadShippedData();    // a new record: its warning is not the menu's
     testing_support::LogCapture log;
     BuildMenuScreen(ui);
     Engine::Frame();
@@ -222,6 +226,7 @@ TEST(ScreensPixel, DailyRewardAndStarRewardAreDrawn) {
     Preferences::DeleteAll();
     GameObject* ui = GameObject::Create("UIRoot");
     ui->AddComponent<UIManager>();
+    ui->AddComponent<LocalizedManager>();  // the labels read the English table
     testing_support::LoadShippedData();
     testing_support::LogCapture log;
     GameObject* menu = BuildMenuScreen(ui);
@@ -269,6 +274,7 @@ TEST(ScreensPixel, X5CoinsFlyFromTheButtonToTheCounter) {
     Platform::Init(dir);
     GameObject* ui = GameObject::Create("UIRoot");
     ui->AddComponent<UIManager>();
+    ui->AddComponent<LocalizedManager>();  // the labels read the English table
     testing_support::LoadShippedData();
     testing_support::LogCapture log;
     GameObject::Create("States")->AddComponent<GameStateManager>();
@@ -350,6 +356,7 @@ TEST(ScreensPixel, TheMenuAfterAQuitShowsNoBackButton) {
     GameObject::Create("GameStateManager")->AddComponent<GameStateManager>();
     GameObject* ui = GameObject::Create("UIRoot");
     ui->AddComponent<UIManager>();
+    ui->AddComponent<LocalizedManager>();  // the labels read the English table
     testing_support::LoadShippedData();
     BuildMenuScreen(ui);
     BuildUIScreens(ui);

@@ -232,16 +232,21 @@ void UILocalizedText::SetKey(const std::string& value) {
 }
 
 void UILocalizedText::SetText(const std::string& value) {
-    if (!uiText || value == uiText->text()) return;
+    if (!uiText) return;
+    std::string styled;
     switch (textStyle) {
         case TextStyle::Normal:
-            uiText->SetText(value);
+            styled = value;
             break;
         case TextStyle::ToLower:
-            uiText->SetText(TextExtend::ToLower(value));
+            styled = TextExtend::ToLower(value);
             break;
         case TextStyle::ToUpper:
-            uiText->SetText(TextExtend::ToUpper(value));
+            styled = TextExtend::ToUpper(value);
             break;
+        default:
+            return;
     }
+    // Compared once styled: a label already reading the plain value must still take its style.
+    if (styled != uiText->text()) uiText->SetText(styled);
 }

@@ -192,7 +192,7 @@ SettingsPanel BuildSettingsPanel(GameObject* uiRoot, GameObject* menuCanvas) {
     if (UIMainScreen* menu = menuCanvas ? menuCanvas->GetComponentInChildren<UIMainScreen>(true) : nullptr) {
         // On the right, under the coin video, clear of the column of ways in on the left.
         Text* caption = nullptr;
-        Button* b = MenuButton(menu->transform, "SettingsButton", {1, 1}, {-110, -680}, GearIcon(), &caption);
+        Button* b = MenuButton(menu->transform, "SettingsButton", {1, 1}, {-125, -680}, GearIcon(), &caption);
         caption->SetText("Settings");
         Localize(caption, "menu_settings", true);
         b->onClick.AddListener([anim] {

@@ -212,11 +212,14 @@ TEST_F(Localization, LabelsShowTheirKeyInTheirStyleAndFollowEveryLoad) {
     UILocalizedText* lower = Label("t", Style::ToLower);
     UILocalizedText* upper = Label("t", Style::ToUpper);
     UILocalizedText* gone = Label("t", Style::Normal);
+    UILocalizedText* plain = Label("t", Style::ToUpper);
+    plain->uiText->SetText("Éliminé Now");  // already the table's text, not yet in its style
     Preferences::SetString("localize", "en-UK");
     Start("en_US");
     EXPECT_EQ(normal->uiText->text(), "Éliminé Now");
     EXPECT_EQ(lower->uiText->text(), "éliminé now");
     EXPECT_EQ(upper->uiText->text(), "ÉLIMINÉ NOW");
+    EXPECT_EQ(plain->uiText->text(), "ÉLIMINÉ NOW");
 
     GameObject::DestroyImmediate(gone->gameObject);
     LocalizedManager::SetLocalized("fr-FR");
@@ -227,5 +230,5 @@ TEST_F(Localization, LabelsShowTheirKeyInTheirStyleAndFollowEveryLoad) {
     EXPECT_EQ(normal->uiText->text(), "missing");
     normal->gameObject->SetActive(false);
     normal->gameObject->SetActive(true);
-    EXPECT_EQ(LocalizedManager::uiTextList.size(), 3u) << "registered once; the destroyed one dropped";
+    EXPECT_EQ(LocalizedManager::uiTextList.size(), 4u) << "registered once; the destroyed one dropped";
 }

@@ -212,8 +212,14 @@ GameObject* BuildBot() {
     bot->agent = agent;
     bot->lookTargetGo = look;
     bot->beginPoint = Vector3(0, 0, 1);
+    // The whole hall, not a huddle in its middle: a spread crowd is a hunt, and far cheaper to simulate.
+    bot->minX = -8.5f;
+    bot->maxX = 8.5f;
+    bot->minZ = -8.5f;
+    bot->maxZ = 8.5f;
     bot->speed = 2.6f;
     GameObject* radar = GameObject::Create("Radar", go->transform);
+    radar->layer = GameLayers::UserTouch;  // it sees the user's presence and nothing else
     radar->transform->SetLocalPosition(Vector3(0, 0.9f, 0));
     SphereCollider* sphere = radar->AddComponent<SphereCollider>();
     sphere->isTrigger = true;
@@ -226,6 +232,7 @@ GameObject* BuildBot() {
 // An attack range of the user: a sphere sensor reporting "Enemy" bodies, centred `ahead` metres in front.
 GameObject* Sensor(const char* name, Transform* user, float radius, float ahead) {
     GameObject* go = GameObject::Create(name, user);
+    go->layer = GameLayers::PlayerTouch;  // living bots only: the dead and the scenery never enter it
     go->transform->SetLocalPosition(Vector3(0, 0.9f, ahead));
     SphereCollider* c = go->AddComponent<SphereCollider>();
     c->isTrigger = true;
@@ -245,6 +252,14 @@ PlayerKillAll* BuildPlayer(Transform* root) {
     body->drag = 0;
     go->AddComponent<Weapon>();
     GameObject* look = shapes::Marker("LookTarget", go->transform, 2.3f, Color(0.95f, 0.15f, 0.2f));
+    // What the bots' radars see of the user: a trigger of the body's size, tagged "Player" like the body.
+    GameObject* presence = GameObject::Create("Presence", go->transform);
+    presence->tag = GameTags::Player;
+    presence->layer = GameLayers::UserPresence;
+    presence->transform->SetLocalPosition(Vector3(0, 0.9f, 0));
+    SphereCollider* seen = presence->AddComponent<SphereCollider>();
+    seen->isTrigger = true;
+    seen->radius = 0.35f;
     GameObject* melee = Sensor("AttackMelee", go->transform, 1.3f, 0.7f);
     GameObject* gun = Sensor("AttackGun", go->transform, 7.0f, 0);
     GameObject* thrown = Sensor("AttackThrow", go->transform, 6.0f, 0);

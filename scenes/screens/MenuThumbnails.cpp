@@ -381,7 +381,7 @@ void KillAll(Painter& g) {
     g.Line(hand, hand + Vector2{-0.12f, 0.24f}, 0.05f, Rgb(150, 96, 50));
     g.Line(hand + Vector2{-0.08f, 0.16f}, hand + Vector2{-0.14f, 0.28f}, 0.075f, Rgb(170, 110, 60));
     // A hammer on its way, with its speed lines.
-    const Vector2 h{W * 0.56f, 0.66f};
+    const Vector2 h{W * 0.66f, 0.7f};
     g.Line(h + Vector2{-0.06f, -0.06f}, h + Vector2{0.05f, 0.05f}, 0.03f, Rgb(150, 96, 50));
     g.Box(h + Vector2{0.06f, 0.06f}, {0.07f, 0.04f}, 0.01f, Rgb(200, 204, 214), 45);
     for (int i = 0; i < 3; ++i)

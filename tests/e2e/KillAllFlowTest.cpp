@@ -1,9 +1,11 @@
 // Kill-all from the menu card and back: the card (unlocked here, as an unlock by video would) loads the hall behind
 // the loading screen, the count runs, the user runs into a pit and loses, is revived for free at its start, hunts
-// the crowd down with its melee weapon for the win, and the result screen leads back to the menu. Headless, 1/60 s
-// frames, seeded, the stick and the taps through the input layer.
+// the crowd down with the gun (its buff requested as the HUD's button does once its video has played) for the win,
+// and the result screen leads back to the menu. Headless, 1/60 s frames, seeded, the stick and the taps through the
+// input layer.
 #include <gtest/gtest.h>
 
+#include "foundation/EventDispatcher.h"
 #include "gameplay/round/GamerManager.h"
 #include "minigames/killall/PlayerKillAll.h"
 #include "scenes/rounds/KillAllScene.h"
@@ -19,7 +21,7 @@ protected:
     testing_support::KillAllDriver driver;
 };
 
-TEST_F(KillAllFlow, MenuCardRoundLostInAPitRevivedWonByTheLastKillAndBackToTheMenu) {
+TEST_F(KillAllFlow, MenuCardRoundLostInAPitRevivedWonByTheLastShotAndBackToTheMenu) {
     for (auto& s : Content::Scenes().list)
         if (s->id == KillAllScene::SceneName) s->isUnlocked = true;
     ReachMenu();
@@ -46,10 +48,11 @@ TEST_F(KillAllFlow, MenuCardRoundLostInAPitRevivedWonByTheLastKillAndBackToTheMe
     EXPECT_LT(Vector3::Distance(user->transform->position(), KillAllScene::UserStart()), 0.5f) << "back at the start";
     EXPECT_EQ(GamerManager::TotalPlayer, crowd);
 
-    // The hunt, strike by strike, to the last one standing.
-    driver.reach = 1.2f;
+    // The hunt, shot by shot, to the last one standing.
     ASSERT_TRUE(RunUntil(
         [&] {
+            if (Is(GameState::Play) && !user->isGun)
+                EventDispatcherExtension::PostEvent(EventID::OnUIKillGunBuff, EventID::OnUIKillGunBuff);
             driver.Step(user);
             return Is(GameState::WaitComplete);
         },

@@ -37,8 +37,8 @@ TEST_F(GamerKillAllTest, TheTimetableLoopsTwentyIdlesAndWalksAroundTheCentre) {
             if (walk) {
                 EXPECT_FALSE(dynamic_cast<MotionNavFiniteState*>(bot->schedules[(k + 1) % 20].get())) << "two walks";
                 const Vector3 d = bot->points[k] - bot->beginPoint;
-                EXPECT_LE(std::abs(d.x), 5.5f);
-                EXPECT_LE(std::abs(d.z), 5.5f);
+                EXPECT_LE(std::abs(d.x), bot->maxX + 1) << "within a metre of the wander box";
+                EXPECT_LE(std::abs(d.z), bot->maxZ + 1);
             } else {
                 EXPECT_EQ(bot->points[k], Vector3::zero());
             }
@@ -180,8 +180,11 @@ TEST_F(GamerKillAllTest, TheRadarReportsEveryStepWhileTheUserIsInsideButNotWhile
         // 30 frames of 1/60 s hold 25 physics steps of 0.02 s.
         EXPECT_GE(reportsFor(bus), 23);
         EXPECT_LE(reportsFor(bus), 26);
-        EXPECT_EQ(std::any_cast<std::shared_ptr<MessageFlee>>(bus.posts.back().payload)->target.get(),
-                  user->gameObject);
+        // The user as the radars see it: its presence trigger, tagged "Player".
+        GameObject* seen = std::any_cast<std::shared_ptr<MessageFlee>>(bus.posts.back().payload)->target.get();
+        ASSERT_NE(seen, nullptr);
+        EXPECT_TRUE(seen->transform->IsChildOf(user->transform));
+        EXPECT_EQ(seen->tag, GameTags::Player);
         EXPECT_TRUE(dynamic_cast<FleeFiniteState*>(bot->CurrentState())) << "it flees";
     }
     Buff(EventID::OnUIInviBuff, true);

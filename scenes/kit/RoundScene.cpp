@@ -101,6 +101,7 @@ void BuildCamera(RoundSceneKit& kit) {
         kit.follow->target = kit.user;
         if (def.followOffset) kit.follow->offset = *def.followOffset;
         if (def.followLook) kit.follow->lookOffset = *def.followLook;
+        if (def.followLateral) kit.follow->lateral = *def.followLateral;
         kit.follow->keepCrowd = def.keepCrowd;
         kit.follow->Snap();
     } else {

@@ -56,6 +56,7 @@ struct RoundCameraDef {
     bool followUser = false;                       // a FollowCamera on the user's gamer (RoundSceneKit::follow)
     // A following camera's framing from the user: its place and its aim point (unset: FollowCamera's own).
     std::optional<engine::Vector3> followOffset, followLook;
+    std::optional<float> followLateral;            // share of the user's sideways run it follows (FollowCamera's)
     bool keepCrowd = false;                        // that camera keeps the crowd in view as the user leads
 };
 

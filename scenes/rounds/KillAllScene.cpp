@@ -252,6 +252,9 @@ PlayerKillAll* BuildPlayer(Transform* root) {
     body->drag = 0;
     go->AddComponent<Weapon>();
     GameObject* look = shapes::Marker("LookTarget", go->transform, 2.3f, Color(0.95f, 0.15f, 0.2f));
+    // The crowd wears the same tracksuits: a ring of light on the floor tells the player which figure is theirs.
+    shapes::Shape(P::Torus, "YouRing", go->transform, Vector3(0, 0.03f, 0), Vector3(1.15f, 0.02f, 1.15f),
+                  Color(1, 0.84f, 0.15f), shapes::Unlit);
     // What the bots' radars see of the user: a trigger of the body's size, tagged "Player" like the body.
     GameObject* presence = GameObject::Create("Presence", go->transform);
     presence->tag = GameTags::Player;
@@ -313,6 +316,8 @@ RoundSceneDef KillAllScene::Def() {
     // High over the user's shoulder: the hall is hunted in every direction, and the near wall must not hide it.
     def.camera.followOffset = Vector3(0, 13, -8);
     def.camera.followLook = Vector3(0, 0, 3.5f);
+    // The hall is wider than the view: the hunter stays in the middle of the picture wherever it runs.
+    def.camera.followLateral = 1.0f;
     def.camera.background = Color(0.55f, 0.78f, 0.9f);
     def.sun.eulerAngles = Vector3(58, -30, 0);
     def.deadPlane.position = Vector3(0, -9, 0);

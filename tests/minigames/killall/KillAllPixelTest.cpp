@@ -2,6 +2,8 @@
 // hand: the court, the crowd, the user's weapon and the round display must all be on screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/GameStateManager.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
@@ -61,7 +63,7 @@ TEST(KillAllPixel, TheHuntShowsTheCourtTheCrowdTheGunInHandAndTheDisplay) {
     // The clock's dark pill at the top middle.
     const Color pill = shot->GetPixel(w / 2 - 30, h - 25);
     EXPECT_LT(pill.r + pill.g + pill.b, 0.9f) << pill.ToString();
-    // The gun in the user's hand: its dark metal around the hand's place on the screen.
+    // The gun in the user's hand: its grey metal around the hand's place on the screen.
     WeaponGO* gun = user->weapon->weaponGO.get();
     ASSERT_TRUE(gun && gun->weaponId == WeaponId::Ak);
     const Vector3 s = cam->WorldToScreenPoint(gun->model->transform->position());
@@ -71,7 +73,9 @@ TEST(KillAllPixel, TheHuntShowsTheCourtTheCrowdTheGunInHandAndTheDisplay) {
         for (int x = (int)(s.x * k) - 8; x <= (int)(s.x * k) + 8; ++x) {
             if (x < 0 || y < 0 || x >= w || y >= h) continue;
             const Color c = shot->GetPixel(x, y);
-            metal += c.r + c.g + c.b < 0.75f;
+            // Grey steel, shaded or under the stick's pale ring: no hue, not white.
+            const float hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+            metal += hi - lo < 0.1f && c.r + c.g + c.b < 1.6f;
         }
     EXPECT_GT(metal, 6) << "the gun at " << s.ToString();
     QualityManager::SetQuality(Quality::Unknown);

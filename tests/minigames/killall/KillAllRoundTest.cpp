@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "engine/render/Camera.h"
+#include "scenes/kit/FollowCamera.h"
 #include "support/BusWatcher.h"
 #include "support/game/KillAllDriver.h"
 #include "tests/minigames/killall/KillAllFixture.h"
@@ -129,6 +131,26 @@ TEST_F(KillAllRound, AReviveAfterAFallKeepsTheCorpsesDeadAndTheRoundGoesOnToAWin
         for (auto* b : dead) EXPECT_NE(v, b->gameObject) << "a corpse died again";
     }
     EXPECT_EQ((int)victims.size(), left - 1);
+}
+
+// The hall is wider than the view: wherever the hunter runs, even along a side wall, the camera keeps it in the
+// middle of the picture, its ring around its feet.
+TEST_F(KillAllRound, TheCameraKeepsTheHunterInTheMiddleOfThePictureByTheWalls) {
+    StartRound();
+    FollowCamera* follow = FindObjectOfType<FollowCamera>();
+    Camera* cam = follow ? follow->GetComponent<Camera>() : nullptr;  // switched off here, still placed
+    ASSERT_TRUE(cam && follow);
+    Transform* ring = user->transform->Find("YouRing");
+    ASSERT_NE(ring, nullptr);
+    for (float x : {-11.0f, 11.0f}) {
+        Place(Vector3(x, 0, -10));
+        Seconds(2);
+        const Vector3 v = cam->WorldToViewportPoint(user->transform->position() + Vector3(0, 1, 0));
+        EXPECT_NEAR(v.x, 0.5f, 0.06f) << "by the wall at x " << x;
+        EXPECT_GT(v.y, 0.2f);
+        EXPECT_LT(v.y, 0.8f);
+        EXPECT_TRUE(ring->gameObject->activeInHierarchy());
+    }
 }
 
 // The golden state: after 20 s of hunting from the seeded start (melee only), every gamer's place and fate and the

@@ -328,7 +328,7 @@ PlayerMarble* BuildLauncher(Transform* world, Transform* templates) {
 
     // The marbles still to come, on a little rack beside the line.
     GameObject* rack = GameObject::Create("MarbleRack", world);
-    rack->transform->SetPosition(Vector3(0.8f, 0, -0.05f));
+    rack->transform->SetPosition(Vector3(0.68f, 0, -0.05f));
     shapes::Shape(PrimitiveType::Cube, "Rack", rack->transform, Vector3(0, 0.02f, 0), Vector3(0.7f, 0.04f, 0.18f),
                   kWood);
     std::vector<GameObject*> icons;
@@ -347,7 +347,7 @@ PlayerMarble* BuildLauncher(Transform* world, Transform* templates) {
     launcher->aimDirection = aim->transform;
     launcher->aimArrow = arrow->transform;
     launcher->aimArrowSprite = sprite;
-    launcher->forceRange = Vector2(5000, 5800);
+    launcher->forceRange = Vector2(3900, 4300);
     for (GameObject* icon : icons) launcher->marblersUI.emplace_back(icon);
     return launcher;
 }
@@ -478,8 +478,8 @@ RoundSceneDef MarblesScene::Def() {
     def.clockSeconds = RoundSeconds;
     def.input = false;  // the referee reads the fingers itself: no stick
     def.camera.fieldOfView = 55;
-    def.camera.position = Vector3(0, 2.5f, -2.1f);
-    def.camera.lookAt = Vector3(0, -0.2f, 3.2f);
+    def.camera.position = Vector3(0, 2.75f, -2.5f);
+    def.camera.lookAt = Vector3(0, -0.25f, 3.0f);
     def.camera.background = Color(0.55f, 0.76f, 0.92f);
     def.deadPlane.enabled = false;  // the yard floor catches whatever leaves the board
     return def;

@@ -61,7 +61,7 @@ TEST(MarblesPixel, TheFlickShowsItsArrowAndThePreviewItsPath) {
     const Vector3 hole = MarblesScene::HoleCentre(), from = MarblesScene::LauncherCentre();
     const float yaw = MarblesDriver::YawTo(from.x, from.z, hole.x, hole.z);
     auto capture = [&](const char* name) {
-        MarblesDriver::Swing(yaw, 0.17f);
+        MarblesDriver::Swing(yaw, 0.224f);
         for (int i = 0; i < MarblesDriver::FlickFrames() - 1; ++i) Engine::Frame();
         cam->SetEnabled(true);
         ScreenCapture::CaptureScreenshot(::testing::TempDir() + name);

@@ -26,9 +26,9 @@ using testing_support::MarblesDriver;
 
 namespace {
 
-constexpr float kForce = 5400;    // the round's launch strength for these tests
-constexpr float kHoleIn = 0.17f;  // a flick's power that comes to rest in the hole, aimed at it
-constexpr float kWeak = 0.12f;    // a flick that stops on the board halfway
+constexpr float kForce = 4100;     // the round's launch strength for these tests, inside its range
+constexpr float kHoleIn = 0.224f;  // a flick's power that comes to rest in the hole, aimed at it
+constexpr float kWeak = 0.158f;    // a flick that stops on the board halfway
 
 class MarblesRound : public testing_support::RoundTest {
 protected:
@@ -133,7 +133,7 @@ TEST_F(MarblesRound, AMarbleThatSettlesInTheHoleWinsWhileAnotherStillRolls) {
 
     // A decided round takes no more throws.
     const auto thrown = launcher->marblesOnGame.size();
-    Flick(0, 0.2f);
+    Flick(0, 0.26f);
     EXPECT_EQ(launcher->marblesOnGame.size(), thrown);
     ASSERT_TRUE(RunUntil(IsState(GameState::Complete), 3));
     EXPECT_EQ(CountOf(GameState::WaitComplete), 1);
@@ -386,7 +386,7 @@ TEST_F(MarblesRound, TheDevelopmentKeysWorkOnlyInDebugMode) {
 // a change meant to alter how a round plays.
 TEST_F(MarblesRound, GoldenStateAfterThreeFlicksAndTheGuardsFirstShots) {
     StartRound();
-    const float flicks[][2] = {{-9, 0.14f}, {12, 0.2f}, {-3, 0.13f}};
+    const float flicks[][2] = {{-9, 0.184f}, {12, 0.263f}, {-3, 0.171f}};
     for (const auto& f : flicks) {
         ASSERT_TRUE(NextInHand());
         ASSERT_NE(Flick(f[0], f[1]), nullptr);
@@ -398,7 +398,7 @@ TEST_F(MarblesRound, GoldenStateAfterThreeFlicksAndTheGuardsFirstShots) {
         h = Mix(Mix(Mix(h, m->position().x), m->position().y), m->position().z);
     for (const auto& g : game->gamers) h = Mix(h, g->isDeath);
     EXPECT_LT(Living(), MarblesScene::CrowdSize) << "the guards have begun";
-    EXPECT_EQ(h, 10098536270650007100ull) << "the round plays differently from the same seed and input";
+    EXPECT_EQ(h, 11226994100921831049ull) << "the round plays differently from the same seed and input";
 }
 
 }  // namespace

@@ -113,6 +113,10 @@ protected:
     void OnGameStateChanged(GameState current, GameState, const std::any&) {
         if (current == GameState::WaitComplete && confetti) confetti->Play();
         if (current != GameState::Play && current != GameState::Ready && roll) roll->Stop();
+        // A drag the outcome cut short leaves no arrow standing over the win or the execution.
+        if ((current == GameState::WaitComplete || current == GameState::WaitGameOver) && launcher &&
+            launcher->aimArrow)
+            launcher->aimArrow->gameObject->SetActive(false);
     }
     void LateUpdate() override {
         if (!launcher) return;

@@ -118,12 +118,14 @@ TEST_F(MarblesRound, AMarbleThatSettlesInTheHoleWinsWhileAnotherStillRolls) {
     ASSERT_NE(good, nullptr);
     // It crosses the mouth at speed first: only a marble lying still there counts.
     bool fastOverTheHole = false;
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            fastOverTheHole |= InHole(good) && good->speed() >= 0.05f;
-            return Is(GameState::WaitComplete);
-        },
-        8));
+    auto watch = [&] { fastOverTheHole |= InHole(good) && good->speed() >= 0.05f; };
+    // Meanwhile the next marble is aimed and the finger stays down: the win ends the drag and takes its arrow.
+    ASSERT_TRUE(RunUntil([&] { return watch(), launcher->marbleInHand() != nullptr; }, 1));
+    MarblesDriver::Swing(AimAtHole() - 20, kWeak);
+    ASSERT_TRUE(RunUntil([&] { return watch(), launcher->aimArrow->gameObject->activeSelf(); }, 1));
+    ASSERT_TRUE(RunUntil([&] { return watch(), Is(GameState::WaitComplete); }, 8));
+    EXPECT_FALSE(launcher->aimArrow->gameObject->activeSelf()) << "no arrow over the win";
+    MarblesDriver::Release();
     EXPECT_TRUE(fastOverTheHole);
     EXPECT_TRUE(InHole(good));
     EXPECT_LT(good->speed(), 0.05f);

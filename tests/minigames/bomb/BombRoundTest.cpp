@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "core/DataManager.h"
 #include "core/GameStateManager.h"
 #include "engine/core/Time.h"
 #include "foundation/EventDispatcher.h"
@@ -189,6 +190,32 @@ TEST_F(BombRound, ABombFallingAfterTheWinCannotTurnItIntoALoss) {
     EXPECT_FALSE(user->isDead);
     EXPECT_TRUE(RoundOutcome::Won());
     ASSERT_TRUE(RunUntil(IsState(GameState::Complete), 3));
+}
+
+// A character bought mid-round dresses the user anew and it plays on; a fallen user changes clothes only, it is
+// not stood up in play by the new model.
+TEST_F(BombRound, ANewCharacterRedressesTheUserAndLeavesAFallenOneDown) {
+    StartRound();
+    CharactersAsset* chars = DataManager::CharactersAsset();
+    ASSERT_TRUE(chars && chars->list.size() >= 3);
+    for (int i : {1, 2}) chars->list[i]->isUnlocked = true;
+    const GameObject* before = user->characterGo.get();
+    chars->SetCurrent(chars->list[1]);
+    EXPECT_NE(user->characterGo.get(), before);
+    EXPECT_EQ(user->state(), PlayerState::Idle);
+    EXPECT_FALSE(user->isDead);
+
+    user->isShieldUp = user->isInvicible = false;
+    user->TakeExplosion(nullptr);
+    ASSERT_TRUE(user->isDead);
+    const int left = GamerManager::TotalPlayer;
+    before = user->characterGo.get();
+    chars->SetCurrent(chars->list[2]);
+    EXPECT_NE(user->characterGo.get(), before) << "new clothes";
+    EXPECT_TRUE(user->isDead);
+    EXPECT_EQ(user->state(), PlayerState::Death);
+    EXPECT_EQ(GamerManager::TotalPlayer, left);
+    ASSERT_TRUE(RunUntil(IsState(GameState::WaitGameOver), 1)) << "the loss stands";
 }
 
 // The golden state: after 20 s of play (the user walks to the centre and stands there), every gamer's place and

@@ -9,6 +9,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/tween/Tween.h"
 #include "gameplay/actors/SoliderController.h"
+#include "gameplay/round/GameLayers.h"
 #include "gameplay/round/GamerManager.h"
 #include "gameplay/round/RoundOutcome.h"
 #include "gameplay/round/TimeCoundownBase.h"
@@ -122,8 +123,14 @@ void BombGameplayManager::Update() {
 void BombGameplayManager::GameComplete() {
     if (RoundOutcome::Decided()) return;
     if (player) {
+        // The winner cheers facing the camera, whichever way it was running; the close-up shows the gamer, not
+        // the marker over it.
+        if (GameObject* cam = GameObject::FindWithTag(GameTags::MainCamera)) {
+            Vector3 to = cam->transform->position() - player->transform->position();
+            to.y = 0;
+            if (to.sqrMagnitude() > 1e-4f) player->transform->SetForward(to.normalized());
+        }
         player->TriggerAnimation(AnimationHashConstant::VictoryParam);
-        // The victory's close-up shows the gamer, not the marker over it.
         player->SetWarning(false);
     }
     RoundOutcome::Win(endDelay, this);

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "foundation/EventDispatcher.h"
 #include "gameplay/buffs/BuffManager.h"
+#include "gameplay/round/GameLayers.h"
 #include "gameplay/round/GamerManager.h"
 #include "gameplay/round/RoundOutcome.h"
 #include "gameplay/round/TimeCoundownBase.h"
@@ -105,6 +106,11 @@ TEST_F(BombRound, StayingByTheCentreUnderTheShieldWinsTheRound) {
     EXPECT_EQ(GamerManager::TotalPlayer, AliveBots() + 1);
     EXPECT_FALSE(referee->isStart) << "the arena stops with the win";
     EXPECT_FALSE(user->warningGo->activeSelf()) << "no marker in the victory's close-up";
+    GameObject* cam = GameObject::FindWithTag(GameTags::MainCamera);
+    ASSERT_NE(cam, nullptr);
+    Vector3 toCamera = cam->transform->position() - user->transform->position();
+    toCamera.y = 0;
+    EXPECT_GT(Vector3::Dot(user->transform->forward(), toCamera.normalized()), 0.95f) << "it cheers to the camera";
     ASSERT_TRUE(RunUntil(IsState(GameState::Complete), 3.5f));
 }
 

@@ -1,6 +1,8 @@
 #include "engine/anim/CharacterModels.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -27,6 +29,58 @@ constexpr Color kBlush{0.96f, 0.55f, 0.55f};
 constexpr Color kMouth{0.45f, 0.16f, 0.16f};
 constexpr Color kSole{0.25f, 0.25f, 0.28f};
 
+// ---- primitives by size ----
+
+// A part gets the facets its size needs: a figure is at most a few hundred pixels tall on a phone, so the
+// head needs eight sides and an eye four. Full-resolution primitives cost fifteen times the triangles for the
+// same picture, and the software rasteriser pays for every one of them.
+int SizeStep(float size) { return size >= 0.3f ? 0 : size >= 0.12f ? 1 : size >= 0.05f ? 2 : 3; }
+
+MeshPtr Facets(PrimitiveType t, float size) {
+    static MeshPtr cache[8][4];
+    const int step = SizeStep(size);
+    MeshPtr& m = cache[(int)t][step];
+    if (m) return m;
+    switch (t) {
+        case PrimitiveType::Sphere: {
+            constexpr int lon[] = {8, 6, 5, 4}, lat[] = {5, 4, 3, 2};
+            m = Primitives::Sphere(0.5f, lon[step], lat[step]);
+            break;
+        }
+        case PrimitiveType::Capsule: {
+            constexpr int lon[] = {8, 6, 6, 5}, caps[] = {2, 2, 1, 1};
+            m = Primitives::Capsule(0.5f, 2.0f, lon[step], caps[step]);
+            break;
+        }
+        case PrimitiveType::Cylinder: {
+            constexpr int seg[] = {12, 8, 6, 5};
+            m = Primitives::Cylinder(0.5f, 2.0f, seg[step]);
+            break;
+        }
+        case PrimitiveType::Cone: {
+            constexpr int seg[] = {8, 6, 5, 4};
+            m = Primitives::Cone(0.5f, 1.0f, seg[step]);
+            break;
+        }
+        default:
+            m = Primitives::Get(t);
+            break;
+    }
+    return m;
+}
+
+// A torus of a given tube: rings are built per thickness, the tube's facets by the ring's size.
+MeshPtr RingFacets(float minor, float size) {
+    static auto* cache = new std::map<std::pair<float, int>, MeshPtr>;
+    const int step = SizeStep(size);
+    MeshPtr& m = (*cache)[{minor, step}];
+    constexpr int major[] = {10, 8, 8, 6}, tube[] = {4, 3, 3, 3};
+    if (!m) m = Primitives::Torus(0.5f, minor, major[step], tube[step]);
+    return m;
+}
+
+float Largest(Vector3 v) { return std::max(std::fabs(v.x), std::max(std::fabs(v.y), std::fabs(v.z))); }
+
 // ---- one mesh per figure: parts placed on bones at rest, each vertex following its bone ----
 
 struct Body {
@@ -50,25 +104,25 @@ struct Body {
         mesh->Append(part);
     }
     void Ball(int bone, Vector3 at, Vector3 size, Color c, Vector3 euler = {}) {
-        Add(Primitives::Get(PrimitiveType::Sphere), bone, at, size, c, euler);
+        Add(Facets(PrimitiveType::Sphere, Largest(size) * k), bone, at, size, c, euler);
     }
     void Capsule(int bone, Vector3 at, float radius, float length, Color c, Vector3 euler = {}) {
         // The unit capsule is 2 high with radius 0.5.
-        Add(Primitives::Get(PrimitiveType::Capsule), bone, at, {radius * 2, length / 2, radius * 2}, c, euler);
+        Add(Facets(PrimitiveType::Capsule, radius * 2 * k), bone, at, {radius * 2, length / 2, radius * 2}, c, euler);
     }
     void Box(int bone, Vector3 at, Vector3 size, Color c, Vector3 euler = {}) {
         Add(Primitives::Get(PrimitiveType::Cube), bone, at, size, c, euler);
     }
     void Cylinder(int bone, Vector3 at, float radius, float height, Color c, Vector3 euler = {}) {
-        Add(Primitives::Get(PrimitiveType::Cylinder), bone, at, {radius * 2, height / 2, radius * 2}, c, euler);
+        Add(Facets(PrimitiveType::Cylinder, radius * 2 * k), bone, at, {radius * 2, height / 2, radius * 2}, c, euler);
     }
     void Cone(int bone, Vector3 at, float radius, float height, Color c, Vector3 euler = {}) {
-        Add(Primitives::Get(PrimitiveType::Cone), bone, at, {radius * 2, height, radius * 2}, c, euler);
+        Add(Facets(PrimitiveType::Cone, radius * 2 * k), bone, at, {radius * 2, height, radius * 2}, c, euler);
     }
     // A band of tube diameter `thickness` around the bone's Y axis; `depth` squashes it front to back.
     void Ring(int bone, Vector3 at, float radius, float thickness, Color c, Vector3 euler = {}, float depth = 1) {
-        Add(Primitives::Torus(0.5f, 0.25f * thickness / radius), bone, at, {radius * 2, radius * 2, radius * 2 * depth},
-            c, euler);
+        Add(RingFacets(0.25f * thickness / radius, radius * 2 * k), bone, at,
+            {radius * 2, radius * 2, radius * 2 * depth}, c, euler);
     }
 };
 
@@ -270,6 +324,7 @@ Body& Cached(const std::string& key, Body& body, Fill fill) {
 struct PropBuilder {
     MeshPtr mesh = std::make_shared<Mesh>("Prop");
     void Add(PrimitiveType t, Vector3 at, Vector3 scale, Color c, Vector3 euler = {}) {
+        // Full facets: props are seen from a hand's length (weapons) to filling the screen (the needle, the tins).
         Mesh part(*Primitives::Get(t));
         std::vector<Vector3> n = part.normals();
         for (auto& v : n) v = Vector3(v.x / (scale.x * scale.x), v.y / (scale.y * scale.y), v.z / (scale.z * scale.z));

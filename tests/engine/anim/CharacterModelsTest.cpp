@@ -118,6 +118,19 @@ TEST_F(CharacterModelsTest, GuardsDollNeedleAndPropsAreThere) {
     EXPECT_EQ(BuildProp("Prop_Unicorn"), nullptr);
 }
 
+TEST_F(CharacterModelsTest, EveryFigureKeepsToTheTriangleBudget) {
+    // A crowd of 45 is drawn twice a frame (shadows) by a software rasteriser: one full-resolution part more per
+    // figure shows at once.
+    auto triangles = [](GameObject* m) {
+        return m->GetComponentInChildren<SkinnedMeshRenderer>()->sharedMesh->triangleCount();
+    };
+    for (const CharacterLook& look : CharacterLooks())
+        EXPECT_LE(triangles(Instantiate(*Prefab::Find(look.prefab))), 2000) << look.prefab;
+    for (GuardMask mask : {GuardMask::Circle, GuardMask::Triangle, GuardMask::Square})
+        EXPECT_LE(triangles(BuildGuardModel(mask)), 2000);
+    EXPECT_LE(triangles(BuildDollModel()), 2500) << "the doll stands alone";
+}
+
 TEST_F(CharacterModelsTest, AnInstantiatedModelDropsAsARagdoll) {
     GameObject* ground = GameObject::Create("ground");
     ground->AddComponent<BoxCollider>()->size = {20, 0.2f, 20};

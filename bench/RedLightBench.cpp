@@ -5,13 +5,26 @@
 // on one core: run it under `taskset -c 0`). BM_RedLightPlayFrame is one frame of the round in Play.
 // `--short` plays one round (for CI). `--bots N` spawns N bots in the same start zone instead of the level's 44
 // (the scaling curve: the cost per bot should stay flat).
+//
+// `--window`: the same round drawn through the GL device at 720 x 1280, one run per quality level (each in a
+// process of its own, with that level's crowd), timed frame by frame in Play: the median and 90th percentile
+// frame, triangles and draw calls a frame, the longest frame from launch to Play and the wall time to the
+// count; the peak memory of the run and, measured first in the same process, the peak of an empty GL window,
+// so the game's own share is the difference. Run it as
+// `LP_NUM_THREADS=4 SDL_VIDEODRIVER=offscreen taskset -c 0-4 RedLightBench --window` (five cores).
 #include <benchmark/benchmark.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <any>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +38,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Preferences.h"
+#include "engine/render/RenderPipeline.h"
 #include "gameplay/round/GamerManager.h"
 #include "scenes/GameScenes.h"
 #include "scenes/content/Content.h"
@@ -37,18 +51,22 @@ int g_bots = 44;
 
 struct FreshGame {
     std::string dir;
-    FreshGame() {
+    // `quality` 0 to 3 (Ultra: 44 bots); `game` false: the engine alone, no scene.
+    explicit FreshGame(bool headless = true, int quality = 3, bool game = true) {
         char tmpl[] = "/tmp/elimination-bench-XXXXXX";
         dir = mkdtemp(tmpl);
         Platform::Init(dir);
         Preferences::DeleteAll();
-        Preferences::SetInt("GraphicManager", 3);  // Ultra: 44 bots
+        Preferences::SetInt("GraphicManager", quality);
         Log::SetLevel(LogLevel::Error);
         EngineConfig c;
         c.manualClock = true;
         c.seed = 2027;
         Engine::Init(c);
-        InstallEngineModules(true);
+        WindowSettings::width = 720;
+        WindowSettings::height = 1280;
+        InstallEngineModules(headless);
+        if (!game) return;
         DataManager::ResetStaticsForTests();
         Content::Reset();
         RegisterGameScenes();
@@ -124,14 +142,142 @@ void BM_RedLightPlayFrame(benchmark::State& state) {
         benchmark::Counter((double)state.iterations() / 60.0, benchmark::Counter::kIsRate);
 }
 
+// ---- the round in the window ----
+
+long PeakResidentKb() {
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+struct WindowFigures {
+    int ok = 0;  // 1: measured; 0: no window; -1: the round did not reach Play
+    int frames = 0;
+    double medianMs = 0, p90Ms = 0, worstBeforePlayMs = 0, secondsToCount = 0;
+    double triangles = 0, drawCalls = 0;
+    long emptyKb = 0, peakKb = 0;
+};
+
+double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// In a child process: GL state and the allocator's high-water mark start fresh for every level.
+WindowFigures MeasureWindowRound(int quality, int frames) {
+    WindowFigures out;
+    {
+        FreshGame empty(false, quality, false);
+        if (!RenderPipeline::hasDevice()) return out;
+        for (int i = 0; i < 120; ++i) Engine::Frame();
+        out.emptyKb = PeakResidentKb();
+    }
+    const auto launch = std::chrono::steady_clock::now();
+    FreshGame game(false, quality);
+    auto last = launch;
+    bool counting = false;
+    while (GameStateManager::CurrentState() != GameState::Play && Time::unscaledTime < 60) {
+        Engine::Frame();
+        const auto now = std::chrono::steady_clock::now();
+        out.worstBeforePlayMs = std::max(out.worstBeforePlayMs, Ms(last, now));
+        last = now;
+        if (!counting && GameStateManager::CurrentState() == GameState::Ready) {
+            counting = true;
+            out.secondsToCount = Ms(launch, now) / 1000;
+        }
+    }
+    if (GameStateManager::CurrentState() != GameState::Play) {
+        out.ok = -1;
+        return out;
+    }
+    std::vector<double> times;
+    times.reserve((size_t)frames);
+    for (int i = 0; i < frames && GameStateManager::CurrentState() == GameState::Play; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        Engine::Frame();
+        times.push_back(Ms(t0, std::chrono::steady_clock::now()));
+        out.triangles += RenderPipeline::triangles();
+        out.drawCalls += RenderPipeline::drawCalls();
+    }
+    out.frames = (int)times.size();
+    if (times.empty()) {
+        out.ok = -1;
+        return out;
+    }
+    out.triangles /= out.frames;
+    out.drawCalls /= out.frames;
+    std::sort(times.begin(), times.end());
+    out.medianMs = times[times.size() / 2];
+    out.p90Ms = times[std::min(times.size() - 1, times.size() * 9 / 10)];
+    out.peakKb = PeakResidentKb();
+    out.ok = 1;
+    return out;
+}
+
+int g_windowFrames = 300;
+bool g_windowFailed = false;  // fails the program, so CI sees it
+
+void BM_RedLightWindow(benchmark::State& state) {
+    const int quality = (int)state.range(0);
+    WindowFigures f;
+    for (auto _ : state) {
+        int fd[2];
+        if (pipe(fd) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            close(fd[0]);
+            WindowFigures mine = MeasureWindowRound(quality, g_windowFrames);
+            const ssize_t n = write(fd[1], &mine, sizeof mine);
+            _exit(n == (ssize_t)sizeof mine ? 0 : 1);
+        }
+        close(fd[1]);
+        const ssize_t n = child > 0 ? read(fd[0], &f, sizeof f) : -1;
+        close(fd[0]);
+        int status = 0;
+        if (child > 0) waitpid(child, &status, 0);
+        if (n != (ssize_t)sizeof f) f.ok = -2;
+        state.SetIterationTime(f.medianMs / 1000);
+    }
+    if (f.ok <= 0) {
+        g_windowFailed = true;
+        if (f.ok == 0) return state.SkipWithError("no GL window (set SDL_VIDEODRIVER=offscreen)");
+        return state.SkipWithError(f.ok == -1 ? "the round did not reach Play" : "the run failed");
+    }
+    state.counters["median_ms"] = f.medianMs;
+    state.counters["p90_ms"] = f.p90Ms;
+    state.counters["tris"] = f.triangles;
+    state.counters["draws"] = f.drawCalls;
+    state.counters["peak_MB"] = (double)f.peakKb / 1024;
+    state.counters["empty_MB"] = (double)f.emptyKb / 1024;
+    state.counters["own_MB"] = (double)(f.peakKb - f.emptyKb) / 1024;
+    state.counters["worst_load_ms"] = f.worstBeforePlayMs;
+    state.counters["to_count_s"] = f.secondsToCount;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<char*> args(argv, argv + argc);
     const bool quick = TakeFlag(args, "--short");
     g_bots = TakeInt(args, "--bots", 44);
-    benchmark::RegisterBenchmark("BM_RedLightRound", BM_RedLightRound)->Unit(benchmark::kSecond)->Iterations(1);
-    if (!quick)
+    const bool window = TakeFlag(args, "--window");
+    if (window) {
+        // Short: Low only, a second of Play.
+        g_windowFrames = quick ? 60 : 300;
+        auto* b = benchmark::RegisterBenchmark("BM_RedLightWindow", BM_RedLightWindow)
+                      ->Unit(benchmark::kMillisecond)
+                      ->Iterations(1)
+                      ->UseManualTime();
+        b->ArgName("quality");
+        for (int q = 0; q <= (quick ? 0 : 3); ++q) b->Arg(q);
+    } else {
+        benchmark::RegisterBenchmark("BM_RedLightRound", BM_RedLightRound)->Unit(benchmark::kSecond)->Iterations(1);
+    }
+    if (!quick && !window)
         benchmark::RegisterBenchmark("BM_RedLightPlayFrame", BM_RedLightPlayFrame)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(600);
@@ -139,5 +285,5 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&n, args.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return g_windowFailed ? 1 : 0;
 }

@@ -741,6 +741,7 @@ private:
             if (!count) continue;
             glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, (GLsizei)g.count);
             ++drawCalls;
+            triangles += count / 3 * (int)g.count;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
     }

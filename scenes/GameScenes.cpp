@@ -24,6 +24,7 @@
 #include "scenes/rounds/BombScene.h"
 #include "scenes/rounds/DalgonaScene.h"
 #include "scenes/rounds/GlassBridgeScene.h"
+#include "scenes/rounds/KeepAliveScene.h"
 #include "scenes/rounds/KillAllScene.h"
 #include "scenes/rounds/MarblesScene.h"
 #include "scenes/rounds/RedLightScene.h"
@@ -153,6 +154,7 @@ void RegisterGameScenes() {
         GlassBridgeScene::Register,
         BombScene::Register,
         MarblesScene::Register,
+        KeepAliveScene::Register,
     };
     int index = 4;
     for (Register r : rounds) r(index++);

@@ -391,22 +391,31 @@ void KillAll(Painter& g) {
 
 void KeepAlive(Painter& g) {
     const float W = g.aspect();
-    g.Gradient(Rgb(20, 140, 130), Rgb(80, 210, 170));
-    for (int i = 0; i < 5; ++i) g.Circle({W * (0.1f + 0.2f * i), 0.85f - 0.1f * (i % 2)}, 0.05f, {1, 1, 1, 0.15f});
-    Vector2 c{W * 0.5f, 0.5f};
-    auto heart = [&](Vector2 at, float s, Color col) {
-        g.Circle(at + Vector2{-0.11f * s, 0.08f * s}, 0.14f * s, col);
-        g.Circle(at + Vector2{0.11f * s, 0.08f * s}, 0.14f * s, col);
-        g.Poly({at + Vector2{-0.243f * s, 0.04f * s}, at + Vector2{0.243f * s, 0.04f * s}, at + Vector2{0, -0.27f * s}},
-               col);
-    };
-    heart(c + Vector2{0.015f, -0.025f}, 1.25f, {0, 0, 0, 0.22f});
-    heart(c, 1.25f, Rgb(255, 59, 90));
-    g.Circle(c + Vector2{-0.15f, 0.15f}, 0.05f, {1, 1, 1, 0.7f}, 0.02f);
-    // A pulse line across.
-    std::vector<Vector2> pts{{0, 0.2f},          {W * 0.3f, 0.2f}, {W * 0.38f, 0.32f}, {W * 0.46f, 0.08f},
-                             {W * 0.54f, 0.28f}, {W * 0.6f, 0.2f}, {W, 0.2f}};
-    for (size_t i = 1; i < pts.size(); ++i) g.Line(pts[i - 1], pts[i], 0.022f, Rgb(250, 247, 255));
+    g.Gradient(Rgb(24, 92, 150), Rgb(70, 160, 210));
+    for (int i = 0; i < 6; ++i)  // wave crests
+        g.Line({W * (0.05f + 0.17f * i), 0.9f - 0.05f * (i % 2)}, {W * (0.12f + 0.17f * i), 0.9f - 0.05f * (i % 2)},
+               0.012f, {1, 1, 1, 0.35f});
+    // The deck, seen from above its near edge.
+    g.Poly({{W * 0.1f, 0.06f}, {W * 0.9f, 0.06f}, {W * 0.8f, 0.78f}, {W * 0.2f, 0.78f}}, Rgb(236, 104, 140));
+    g.Poly({{W * 0.12f, 0.1f}, {W * 0.88f, 0.1f}, {W * 0.79f, 0.76f}, {W * 0.21f, 0.76f}}, Rgb(245, 222, 180));
+    // Two throwers' range rings, one user's.
+    for (const auto& [c, r] : {std::pair{Vector2{W * 0.33f, 0.56f}, Vector2{0.2f, 0.1f}},
+                               std::pair{Vector2{W * 0.7f, 0.47f}, Vector2{0.22f, 0.11f}}}) {
+        g.Ellipse(c, r, Rgb(235, 70, 80, 0.7f));
+        g.Ellipse(c, r - Vector2{0.012f, 0.008f}, Rgb(245, 222, 180));
+        g.Ellipse(c, r, Rgb(235, 70, 80, 0.12f));
+    }
+    Player(g, {W * 0.33f, 0.5f}, 0.2f, Rgb(230, 80, 150), 0.3f);
+    Player(g, {W * 0.7f, 0.43f}, 0.22f, Rgb(250, 190, 40), -0.4f, -0.02f);
+    Player(g, {W * 0.5f, 0.16f}, 0.3f, kTrack, 0.9f, 0.03f);
+    g.Ring({W * 0.5f, 0.17f}, 0.16f, 0.012f, Rgb(255, 214, 50));
+    // A hammer tumbling past the user, its whoosh behind it.
+    const Vector2 h{W * 0.64f, 0.29f};
+    for (int i = 1; i <= 3; ++i)
+        g.Line(h + Vector2{0.035f * i, 0.03f * i}, h + Vector2{0.035f * i + 0.05f, 0.03f * i + 0.03f}, 0.012f,
+               {1, 1, 1, 0.6f});
+    g.Box(h + Vector2{-0.015f, 0.01f}, {0.012f, 0.07f}, 0.006f, Rgb(140, 90, 50), 35);
+    g.Box(h + Vector2{-0.045f, 0.055f}, {0.055f, 0.03f}, 0.01f, Rgb(90, 96, 110), 35);
 }
 
 void RightChoice(Painter& g) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/internal/Device.h"
+#include "engine/ui/UIGeometry.h"
 
 namespace engine {
 
@@ -140,6 +141,19 @@ std::vector<uint8_t> RenderTexture::EncodeToPNG() const {
     std::vector<uint8_t> px;
     if (!ReadPixels(px)) return {};
     return render_internal::EncodePNG(px, width_, height_);
+}
+
+std::shared_ptr<Sprite> SpriteOf(const std::shared_ptr<RenderTexture>& target, const std::string& name) {
+    if (!target) return nullptr;
+    auto tex = std::make_shared<UITexture>();
+    tex->width = target->width();
+    tex->height = target->height();
+    tex->external = target;
+    auto s = std::make_shared<Sprite>();
+    s->name = name.empty() ? target->name : name;
+    s->texture = tex;
+    s->region = {0, 0, (float)tex->width, (float)tex->height};
+    return s;
 }
 
 }  // namespace engine

@@ -10,6 +10,8 @@
 
 namespace engine {
 
+struct Sprite;
+
 enum class FilterMode { Point, Bilinear };
 enum class TextureWrapMode { Repeat, Clamp };
 
@@ -75,6 +77,9 @@ public:
 private:
     int depthBits_;
 };
+
+// A UI sprite that shows what the target's camera renders (its alpha included), e.g. a 3D view in a screen.
+std::shared_ptr<Sprite> SpriteOf(const std::shared_ptr<RenderTexture>& target, const std::string& name = "");
 
 using TexturePtr = std::shared_ptr<Texture2D>;
 

@@ -1,5 +1,6 @@
 // The UI toolkit's draw list, drawn in the render phase after the 3D cameras and the overlay passes.
-// UI textures are CPU pixel buffers: each gets a Texture2D mirror that follows its version.
+// UI textures are CPU pixel buffers: each gets a Texture2D mirror that follows its version; a UI texture that
+// stands for a render target draws the target itself.
 #include <unordered_map>
 
 #include "engine/core/Time.h"
@@ -21,6 +22,7 @@ std::vector<Batch2D> g_batches;
 
 const Texture* MirrorOf(const UITexture* t) {
     if (!t) return nullptr;
+    if (t->external) return t->external.get();
     Mirror& m = g_mirrors[t];
     if (!m.texture) m.texture = std::make_shared<Texture2D>();
     if (m.version != t->version || m.texture->width() != t->width || m.texture->height() != t->height) {

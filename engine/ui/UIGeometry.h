@@ -11,12 +11,16 @@
 
 namespace engine {
 
+class Texture;
+
 // RGBA8 pixels, rows bottom to top. `version` bumps on every change so a backend re-uploads.
 struct UITexture {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
     uint32_t version = 1;
     bool linear = true;  // bilinear filtering
+    // When set, the renderer draws this texture (a camera's render target) in place of `rgba`.
+    std::shared_ptr<const Texture> external;
     void Resize(int w, int h) {
         width = w;
         height = h;

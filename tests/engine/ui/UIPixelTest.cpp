@@ -8,7 +8,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Primitives.h"
 #include "engine/render/RenderPipeline.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
@@ -102,4 +106,41 @@ TEST_F(UIPixelTest, CanvasDrawsScaledColouredClippedAndText) {
     for (int x = 200; x < 880; x += 4) darkest = std::min(darkest, px((float)x, 960 - 700).r);
     EXPECT_LT(darkest, 0.3f);
     EXPECT_GT(px(60, 960 - 700).r, 0.9f);
+}
+
+TEST_F(UIPixelTest, AnImageShowsARenderTargetWithItsClearParts) {
+    if (!gpu_) GTEST_SKIP() << "no OpenGL 3.3 context can be made here (SDL offscreen/EGL unavailable)";
+    // A camera sees a red quad over its left half, into a target cleared to transparent.
+    auto target = std::make_shared<RenderTexture>(64, 64);
+    GameObject* camGo = GameObject::Create("Feed");
+    camGo->transform->SetPosition({0, 0, -5});
+    Camera* cam = camGo->AddComponent<Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = 1;
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color(0, 0, 0, 0);
+    cam->farClipPlane = 10;
+    cam->targetTexture = target;
+    GameObject* quad = CreatePrimitive(PrimitiveType::Quad);
+    quad->transform->SetPosition({-0.5f, 0, 0});
+    quad->transform->SetLocalScale({1, 2, 1});
+    quad->GetComponent<MeshRenderer>()->sharedMaterial = Material::Create(Color::red(), ShadingModel::Unlit);
+
+    GameObject* root = CreateUIObject("Canvas");
+    root->AddComponent<Canvas>();
+    root->AddComponent<CanvasScaler>();
+    Image* bg = Box(root->transform, {0, 0}, {0, 0}, Color::blue());
+    GetRect(bg)->StretchToParent();
+    Image* view = Box(root->transform, {0, 0}, {800, 800}, Color::white());
+    view->SetSprite(SpriteOf(target));
+
+    auto img = Shot();
+    ASSERT_TRUE(img);
+    auto px = [&](float x, float y) { return img->GetPixel((int)(x / 4), (int)(y / 4)); };
+    Color left = px(540 - 200, 960), right = px(540 + 200, 960), outside = px(540, 960 + 600);
+    EXPECT_GT(left.r, 0.9f) << "the camera's picture in the image: " << left.ToString();
+    EXPECT_LT(left.b, 0.1f) << left.ToString();
+    EXPECT_GT(right.b, 0.9f) << "the cleared half lets the canvas show: " << right.ToString();
+    EXPECT_LT(right.r, 0.1f) << right.ToString();
+    EXPECT_GT(outside.b, 0.9f) << outside.ToString();
 }

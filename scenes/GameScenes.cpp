@@ -32,6 +32,7 @@
 #include "scenes/rounds/SniperScene.h"
 #include "scenes/rounds/TestArena.h"
 #include "scenes/rounds/TugOfWarScene.h"
+#include "scenes/screens/CharacterShop.h"
 #include "scenes/screens/CoinCounter.h"
 #include "scenes/screens/DebugPanel.h"
 #include "scenes/screens/MenuScreen.h"
@@ -117,6 +118,7 @@ MainScene BuildMainServices() {
     SettingsPanel settings = BuildSettingsPanel(ui, menu);
     quality->graphicSlider = settings.graphicSlider;
     quality->qualityStatus = settings.qualityStatus;
+    BuildCharacterShop(ui, menu, result);
     GameObject* splash = BuildSplashScreen(ui);
     BuildCoinCounter(ui, splash);
     GameObject* upgrade = GameObject::Create("UpgradeScreen", ui->transform);

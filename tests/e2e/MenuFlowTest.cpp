@@ -10,11 +10,14 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Preferences.h"
 #include "engine/ui/Widgets.h"
+#include "minigames/redlight/PlayerRedGreen.h"
 #include "scenes/content/Content.h"
 #include "sdk/Services.h"
 #include "services/IronHelper.h"
 #include "services/MaxHelper.h"
 #include "support/game/GameFixture.h"
+#include "ui/CharacterScrollView.h"
+#include "ui/PopupCharacter.h"
 #include "ui/PopupDailyLogin.h"
 #include "ui/PopupMes.h"
 #include "ui/PopupReward.h"
@@ -111,6 +114,60 @@ TEST_F(MenuFlow, TheThanksForAVideoShowsOverTheLoadingScreen) {
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::Init);
     EXPECT_EQ(DataManager::CurrentScene(), dalgona);
     EXPECT_TRUE(RunUntil([] { return UIToast::Status == UIAnimStatus::IsHide; }, 1)) << "the load ends the toast";
+}
+
+// The shop from the menu's button: a character bought there is the one in use after a restart, and the next
+// round's gamer wears it.
+TEST_F(MenuFlow, ACharacterBoughtInTheShopIsWornInTheNextRoundAfterARestart) {
+    UIMainScreen* menu = ToTheMenu();
+    ASSERT_NE(menu, nullptr);
+    Button* shop = nullptr;
+    for (Button* b : GameObject::FindObjectsOfType<Button>())
+        if (b->gameObject->name == "ShopButton") shop = b;
+    ASSERT_NE(shop, nullptr) << "the menu's way into the shop";
+    shop->Press();
+    PopupCharacter* popup = GameObject::FindObjectOfType<PopupCharacter>();
+    ASSERT_TRUE(popup && RunUntil([&] { return popup->anim->Status() == UIAnimStatus::IsShow; }, 2));
+    DataManager::UserData()->SetTotalCoin(21000);
+    auto entry = [&](const std::string& name) -> UICharacter* {
+        for (const auto& e : popup->list)
+            if (e->data->name == name) return e.get();
+        return nullptr;
+    };
+    ASSERT_TRUE(entry("Benji") && entry("Max"));
+    // Two bought, each put on as it is bought; then the first one chosen again.
+    entry("Benji")->buyCashButton->Press();
+    entry("Max")->buyCashButton->Press();
+    EXPECT_EQ(DataManager::UserData()->totalCoin(), 1000);
+    ASSERT_EQ(DataManager::CurrentCharacter()->name, "Max");
+    ASSERT_TRUE(entry("Benji")->selectButton->gameObject->activeInHierarchy());
+    entry("Benji")->selectButton->Press();
+    ASSERT_EQ(DataManager::CurrentCharacter()->name, "Benji");
+    Button* close = nullptr;
+    for (Button* b : popup->GetComponentsInChildren<Button>())
+        if (b->gameObject->name == "CloseButton") close = b;
+    ASSERT_NE(close, nullptr);
+    close->Press();
+    ASSERT_TRUE(RunUntil([&] { return popup->anim->Status() == UIAnimStatus::IsHide; }, 2));
+    // The menu's strip, up all along under the popup, has caught up: the new character in use comes first.
+    CharacterScrollView* strip = nullptr;
+    for (CharacterScrollView* s : GameObject::FindObjectsOfType<CharacterScrollView>())
+        if (s->showCharacterMode == ShowCharacterMode::Main) strip = s;
+    ASSERT_TRUE(strip && !strip->list.empty() && strip->list[0]->data);
+    EXPECT_EQ(strip->list[0]->data->name, "Benji");
+    EXPECT_EQ(strip->list[0]->thumbBoder->color(), strip->list[0]->colorSelected);
+
+    // A new process on the same folder: a player who has not played yet goes straight into the first round.
+    keptDataDir = dataDir;
+    TearDown();
+    SetUp();
+    keptDataDir.clear();
+    Launch();
+    ASSERT_TRUE(RunUntil([] { return GameStateManager::CurrentState() == GameState::Init; }, 20));
+    ASSERT_EQ(DataManager::CurrentCharacter()->name, "Benji") << "the selection is kept across a restart";
+    PlayerRedGreen* gamer = GameObject::FindObjectOfType<PlayerRedGreen>();
+    ASSERT_TRUE(gamer && gamer->characterGo);
+    EXPECT_EQ(gamer->characterGo->name, DataManager::CurrentCharacter()->modelPrefab->name + "(Clone)");
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Canvas.h"
 #include "gameplay/round/GameLayers.h"
+#include "scenes/content/GameplayContent.h"
 #include "scenes/kit/Shapes.h"
 #include "scenes/screens/ScreenKit.h"
 #include "ui/UIMainScreen.h"
@@ -280,21 +281,8 @@ RoomUpgrade* BuildRoom(const RoomSpec& spec, Transform* world, Transform* ui, Ca
 
     // The upgrade effect: golden sparks.
     GameObject* fxGo = GameObject::Create("UpgradeFx", R);
-    ParticleSystem* fx = fxGo->AddComponent<ParticleSystem>();
-    fx->main.loop = false;
-    fx->main.playOnAwake = false;
-    fx->main.duration = 0.2f;
-    fx->main.startLifetime = MinMaxCurve(0.5f, 1.0f);
-    fx->main.startSpeed = MinMaxCurve(2, 5);
-    fx->main.startSize = MinMaxCurve(0.12f, 0.3f);
-    fx->main.startColor = MinMaxGradient(Color(1, 0.95f, 0.5f), Color(1, 0.7f, 0.2f));
-    fx->main.gravityModifier = 0.6f;
-    fx->main.simulationSpace = ParticleSystemSimulationSpace::World;
-    fx->emission.rateOverTime = MinMaxCurve(0);
-    fx->emission.SetBursts({ParticleBurst{0, 40, 1, 0.01f}});
-    fx->shape.shapeType = ParticleSystemShapeType::Sphere;
+    ParticleSystem* fx = GameplayContent::Burst(fxGo, Color(1, 0.95f, 0.5f), Color(1, 0.7f, 0.2f), 40, 5, 1.0f, 0.3f);
     fx->shape.radius = 0.5f;
-    fx->SetMaterial(shapes::Paint(Color::white(), true));
 
     // The purchase canvas: over the next item, a coin button or, short of coins, a video button.
     GameObject* anchorGo = GameObject::Create("CanvasTransform", R);

@@ -86,7 +86,6 @@ float Largest(Vector3 v) { return std::max(std::fabs(v.x), std::max(std::fabs(v.
 struct Body {
     std::vector<Matrix4x4> boneRest;  // model space, per bone
     MeshPtr mesh = std::make_shared<Mesh>("Body");
-    std::vector<int> boneOfVertex;
     float k = 1;  // the figure's scale: parts are authored for the 1.7 m figure
 
     // A primitive placed in the bone's space and coloured. Normals are pre-bent so a squashed sphere
@@ -100,7 +99,7 @@ struct Body {
         part.SetNormals(n);
         part.Transform(boneRest[bone] * Matrix4x4::TRS(at, Quaternion::Euler(euler), scale));
         part.SetColors(std::vector<Color>(part.vertexCount(), c));
-        boneOfVertex.insert(boneOfVertex.end(), part.vertexCount(), bone);
+        part.SetBoneWeights(std::vector<BoneWeight>(part.vertexCount(), BoneWeight::Rigid(bone)));
         mesh->Append(part);
     }
     void Ball(int bone, Vector3 at, Vector3 size, Color c, Vector3 euler = {}) {
@@ -139,7 +138,6 @@ void Skin(GameObject* root, const std::vector<Transform*>& bones, const std::vec
     GameObject* go = GameObject::Create("Body", root->transform);
     auto* r = go->AddComponent<SkinnedMeshRenderer>();
     r->sharedMesh = body.mesh;
-    r->boneIndexPerVertex = body.boneOfVertex;
     Matrix4x4 toWorld = root->transform->localToWorldMatrix();
     for (size_t i = 0; i < bones.size(); ++i) {
         r->bones.emplace_back(bones[i]);
@@ -294,13 +292,9 @@ void Finish(GameObject* root, const HumanoidSkeleton& s, const Body& body, std::
     root->AddComponent<Animator>()->SetController(std::move(c));
 }
 
-// Meshes are built once per look and shared by every copy.
-struct CachedBody {
-    MeshPtr mesh;
-    std::vector<int> boneOfVertex;
-};
-std::map<std::string, CachedBody>& BodyCache() {
-    static auto* c = new std::map<std::string, CachedBody>;
+// Meshes (with their bone weights) are built once per look and shared by every copy.
+std::map<std::string, MeshPtr>& BodyCache() {
+    static auto* c = new std::map<std::string, MeshPtr>;
     return *c;
 }
 
@@ -309,13 +303,12 @@ Body& Cached(const std::string& key, Body& body, Fill fill) {
     auto& cache = BodyCache();
     auto it = cache.find(key);
     if (it != cache.end()) {
-        body.mesh = it->second.mesh;
-        body.boneOfVertex = it->second.boneOfVertex;
+        body.mesh = it->second;
         return body;
     }
     fill(body);
     body.mesh->RecalculateBounds();
-    cache[key] = {body.mesh, body.boneOfVertex};
+    cache[key] = body.mesh;
     return body;
 }
 

@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/internal/InputFeed.h"
 #include "engine/render/RenderPipeline.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/internal/Shaders.h"
 #include "engine/render/internal/Window.h"
 
@@ -24,7 +25,7 @@ namespace {
 // ---- 1. GL helpers ----
 GLuint Compile(GLenum type, const char* body, const char* defines, std::string& err) {
     const char* src[4] = {"#version 330 core\n", defines,
-                          type == GL_FRAGMENT_SHADER ? shaders::kFragmentCommon : "", body};
+                          type == GL_FRAGMENT_SHADER ? shaders::kFragmentCommon : shaders::kVertexCommon, body};
     GLuint s = glCreateShader(type);
     glShaderSource(s, 4, src, nullptr);
     glCompileShader(s);
@@ -65,7 +66,7 @@ GLuint Link(const char* vs, const char* fs, std::string& err, const char* define
 struct LitProgram {
     GLuint id = 0;
     GLint viewProj, lightVP, uvst, normalBias, tex, shadowMap, color, emission, rimColor, mat, lightDir, lightColor,
-        sky, ground, camPos, fogColor, fog, shadow, pointCount, pointPos, pointColor, spotDir;
+        sky, ground, camPos, fogColor, fog, shadow, pointCount, pointPos, pointColor, spotDir, bones, rootBone;
     void Find() {
         auto u = [&](const char* n) { return glGetUniformLocation(id, n); };
         viewProj = u("uViewProj"), lightVP = u("uLightVP");
@@ -75,11 +76,13 @@ struct LitProgram {
         camPos = u("uCamPos"), fogColor = u("uFogColor"), fog = u("uFog"), shadow = u("uShadow");
         pointCount = u("uPointCount"), pointPos = u("uPointPos"), pointColor = u("uPointColor");
         spotDir = u("uSpotDir");
+        bones = u("uBones"), rootBone = u("uRootBone");
     }
 };
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
+    bool weights = false;  // bone indices and weights follow each vertex
     GLsizei count = 0;
     uint32_t version = 0;
 };
@@ -98,12 +101,18 @@ struct GpuTarget {
 constexpr int kInstanceFloats = 16 + 9;  // model matrix, normal matrix
 
 // A run of draws of one mesh (and material): one instanced call over instances [first, first + count).
+// A skinned draw is a group of its own, with its bone matrices.
 struct Group {
     const Mesh* mesh;
     const Material* material;
     bool receive;
     uint32_t first, count;
+    const Matrix4x4* bones;
+    int boneCount;
 };
+
+// The skinned shaders' bone array: the largest rig and the object's own matrix.
+constexpr int kSkinMatrices = SkinnedMeshRenderer::kMaxGpuBones + 1;
 
 class GLDevice;
 GLDevice* g_gl = nullptr;
@@ -115,19 +124,27 @@ float SrgbToLinear(float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 
 class GLDevice final : public Device {
 public:
     bool Init(std::string& err) {
-        // Two variants: alpha-tested materials discard, which costs the others their early depth test.
-        for (int i = 0; i < 2; ++i) {
+        // Variants: alpha-tested materials discard, which costs the others their early depth test; skinned
+        // meshes take their bones' matrices.
+        const std::string skinned = "#define SKINNED " + std::to_string(kSkinMatrices) + "\n";
+        for (int i = 0; i < 4; ++i) {
             LitProgram& p = lits_[i];
-            if (!(p.id = Link(shaders::kLitVertex, shaders::kLitFragment, err, i ? "#define CUTOUT 1\n" : "")))
-                return false;
+            std::string defines = std::string(i & 1 ? "#define CUTOUT 1\n" : "") + (i & 2 ? skinned : "");
+            if (!(p.id = Link(shaders::kLitVertex, shaders::kLitFragment, err, defines.c_str()))) return false;
             p.Find();
             glUseProgram(p.id);
             glUniform1i(p.tex, 0);
             glUniform1i(p.shadowMap, 1);
         }
-        if (!(depth_ = Link(shaders::kDepthVertex, shaders::kDepthFragment, err))) return false;
+        for (int i = 0; i < 2; ++i) {
+            DepthProgram& d = depths_[i];
+            if (!(d.id = Link(shaders::kDepthVertex, shaders::kDepthFragment, err, i ? skinned.c_str() : "")))
+                return false;
+            d.viewProj = glGetUniformLocation(d.id, "uViewProj");
+            d.bones = glGetUniformLocation(d.id, "uBones");
+            d.rootBone = glGetUniformLocation(d.id, "uRootBone");
+        }
         glGenBuffers(1, &instVbo_);
-        depthViewProj_ = glGetUniformLocation(depth_, "uViewProj");
         if (!(ui_ = Link(shaders::k2DVertex, shaders::k2DFragment, err))) return false;
         uiScreen_ = glGetUniformLocation(ui_, "uScreen");
         uiEncode_ = glGetUniformLocation(ui_, "uEncode");
@@ -171,7 +188,7 @@ public:
         if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
         if (shadowTex_) glDeleteTextures(1, &shadowTex_);
         for (LitProgram& p : lits_) glDeleteProgram(p.id);
-        glDeleteProgram(depth_);
+        for (DepthProgram& d : depths_) glDeleteProgram(d.id);
         glDeleteProgram(ui_);
         glDeleteVertexArrays(1, &uiVao_);
         glDeleteBuffers(1, &uiVbo_);
@@ -462,6 +479,7 @@ private:
         glBindFramebuffer(GL_FRAMEBUFFER, (GLuint)bound);
     }
 
+    // The rest of a skinned mesh is uploaded like any mesh, once, with its bone indices and weights beside it.
     GpuMesh& Upload(const Mesh* mesh) {
         GpuMesh& g = meshes_[mesh];
         if (g.vao && g.version == mesh->version()) return g;
@@ -473,10 +491,6 @@ private:
             glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
             for (int i = 0; i < 4; ++i) glEnableVertexAttribArray(i);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 48, (void*)0);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 48, (void*)12);
-            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 48, (void*)24);
-            glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 48, (void*)32);
             // Model and normal matrices come per instance from the frame's instance buffer (pointers set per draw).
             for (int i = 0; i < 7; ++i) {
                 glEnableVertexAttribArray(4 + i);
@@ -490,9 +504,25 @@ private:
         const auto& n = mesh->normals();
         const auto& uv = mesh->uv();
         const auto& c = mesh->colors();
-        staging_.resize(p.size() * 12);
+        const auto& bw = mesh->boneWeights();
+        g.weights = !bw.empty() && bw.size() == p.size();
+        const size_t floats = g.weights ? 20 : 12;
+        const GLsizei stride = (GLsizei)(floats * 4);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)0);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (void*)12);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)24);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, (void*)32);
+        for (int i = 11; i <= 12; ++i) {
+            if (g.weights) {
+                glEnableVertexAttribArray(i);
+                glVertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, stride, (void*)(uintptr_t)(48 + (i - 11) * 16));
+            } else {
+                glDisableVertexAttribArray(i);
+            }
+        }
+        staging_.resize(p.size() * floats);
         for (size_t i = 0; i < p.size(); ++i) {
-            float* o = &staging_[i * 12];
+            float* o = &staging_[i * floats];
             o[0] = p[i].x, o[1] = p[i].y, o[2] = p[i].z;
             Vector3 nn = i < n.size() ? n[i] : Vector3(0, 1, 0);
             o[3] = nn.x, o[4] = nn.y, o[5] = nn.z;
@@ -500,6 +530,12 @@ private:
             o[6] = t.x, o[7] = t.y;
             Color cc = i < c.size() ? c[i] : Color::white();
             o[8] = cc.r, o[9] = cc.g, o[10] = cc.b, o[11] = cc.a;
+            if (g.weights) {
+                const BoneWeight& w = bw[i];
+                o[12] = (float)w.boneIndex0, o[13] = (float)w.boneIndex1, o[14] = (float)w.boneIndex2;
+                o[15] = (float)w.boneIndex3;
+                o[16] = w.weight0, o[17] = w.weight1, o[18] = w.weight2, o[19] = w.weight3;
+            }
         }
         glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(staging_.size() * 4), staging_.data(), GL_DYNAMIC_DRAW);
         const auto& tri = mesh->triangles();
@@ -595,8 +631,13 @@ private:
         glUniform4fv(p.spotDir, kMaxLocalLights, spot);
     }
 
-    void SetMaterial(const Material& m) {
-        LitProgram& p = lits_[m.cutoff() > 0 ? 1 : 0];
+    static void SetBones(GLint bones, GLint root, const Group& g) {
+        glUniformMatrix4fv(bones, g.boneCount, GL_FALSE, g.bones[0].data());
+        glUniform1i(root, g.boneCount - 1);
+    }
+
+    void SetMaterial(const Material& m, bool skinned) {
+        LitProgram& p = lits_[(m.cutoff() > 0 ? 1 : 0) + (skinned ? 2 : 0)];
         if (cur_ != &p) {
             glUseProgram(p.id);
             cur_ = &p;
@@ -637,16 +678,17 @@ private:
                 for (int c = 0; c < 3; ++c)
                     for (int r = 0; r < 3; ++r) inst_.push_back(nm.m[c][r]);
             }
-            if (!out.empty()) {
+            if (!out.empty() && !d.bones) {
                 Group& g = out.back();
                 bool same = meshOnly ? g.material->cull == d.material->cull
                                      : g.material == d.material && g.receive == d.receiveShadows;
-                if (g.mesh == d.mesh && same) {
+                if (g.mesh == d.mesh && same && !g.bones) {
                     ++g.count;
                     continue;
                 }
             }
-            out.push_back({d.mesh, d.material, d.receiveShadows, index, 1});
+            bool skin = d.bones && d.boneCount > 0 && d.boneCount <= kSkinMatrices;
+            out.push_back({d.mesh, d.material, d.receiveShadows, index, 1, skin ? d.bones : nullptr, skin ? d.boneCount : 0});
         }
     }
 
@@ -665,10 +707,13 @@ private:
     }
 
     void Draw(const Group& g) {
-        if (g.material != lastMat_) {
-            SetMaterial(*g.material);
+        bool skinned = g.bones != nullptr;
+        if (g.material != lastMat_ || skinned != lastSkinned_) {
+            SetMaterial(*g.material, skinned);
             lastMat_ = g.material;
+            lastSkinned_ = skinned;
         }
+        if (skinned) SetBones(cur_->bones, cur_->rootBone, g);
         float sh[4] = {g.receive ? shadowUniform_[0] : 0.0f, shadowUniform_[1], shadowUniform_[2], shadowUniform_[3]};
         glUniform4fv(cur_->shadow, 1, sh);
         GLsizei count = BindGroup(g);
@@ -732,9 +777,15 @@ private:
         glFrontFace(GL_CW);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
-        glUseProgram(depth_);
-        glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, v.lightViewProj.data());
+        for (DepthProgram& d : depths_) {
+            glUseProgram(d.id);
+            glUniformMatrix4fv(d.viewProj, 1, GL_FALSE, v.lightViewProj.data());
+        }
+        int program = -1;
         for (const Group& g : casterGroups_) {
+            int want = g.bones ? 1 : 0;
+            if (want != program) glUseProgram(depths_[want].id), program = want;
+            if (g.bones) SetBones(depths_[1].bones, depths_[1].rootBone, g);
             // Casters cull as their material does: closed meshes send only their lit side, half the triangles.
             SetCull(g.material->cull);
             GLsizei count = BindGroup(g);
@@ -763,14 +814,20 @@ private:
             mix(&cull, sizeof cull);
             mix(&g.count, sizeof g.count);
             mix(&inst_[g.first * kInstanceFloats], g.count * kInstanceFloats * sizeof(float));
+            if (g.bones) mix(g.bones, (size_t)g.boneCount * sizeof(Matrix4x4));
         }
         return h;
     }
 
-    LitProgram lits_[2];
+    struct DepthProgram {
+        GLuint id = 0;
+        GLint viewProj = -1, bones = -1, rootBone = -1;
+    };
+    LitProgram lits_[4];  // [cutout + 2 * skinned]
     LitProgram* cur_ = nullptr;
-    GLuint depth_ = 0, ui_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
-    GLint depthViewProj_ = -1, uiScreen_ = -1, uiEncode_ = -1;
+    DepthProgram depths_[2];  // [skinned]
+    GLuint ui_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
+    GLint uiScreen_ = -1, uiEncode_ = -1;
     bool skipDecode_ = false;
     GLuint instVbo_ = 0;
     std::vector<Group> casterGroups_, opaqueGroups_, transparentGroups_;
@@ -791,6 +848,7 @@ private:
     int screenW_ = 0, screenH_ = 0, samples_ = 0;
     float scale_ = 1;
     const Material* lastMat_ = nullptr;
+    bool lastSkinned_ = false;
     std::vector<float> staging_;
     std::string name_, vendor_, version_;
 };

@@ -13,6 +13,7 @@ Mesh::Mesh(const Mesh& o)
       normals_(o.normals_),
       uv_(o.uv_),
       colors_(o.colors_),
+      boneWeights_(o.boneWeights_),
       triangles_(o.triangles_),
       bounds_(o.bounds_) {}
 
@@ -31,6 +32,10 @@ void Mesh::SetUVs(std::vector<Vector2> uv) {
 }
 void Mesh::SetColors(std::vector<Color> c) {
     colors_ = std::move(c);
+    ++version_;
+}
+void Mesh::SetBoneWeights(std::vector<BoneWeight> w) {
+    boneWeights_ = std::move(w);
     ++version_;
 }
 void Mesh::SetTriangles(std::vector<int> t) {
@@ -52,6 +57,7 @@ void Mesh::Clear() {
     normals_.clear();
     uv_.clear();
     colors_.clear();
+    boneWeights_.clear();
     triangles_.clear();
     bounds_ = Bounds();
     ++version_;
@@ -95,7 +101,7 @@ void Mesh::Transform(const Matrix4x4& m) {
 void Mesh::Append(const Mesh& o) {
     int base = (int)vertices_.size();
     bool hadNormals = !normals_.empty() || base == 0, hadUv = !uv_.empty() || base == 0,
-         hadColors = !colors_.empty() || base == 0;
+         hadColors = !colors_.empty() || base == 0, hadWeights = !boneWeights_.empty();
     auto fill = [&](auto& dst, const auto& src, bool had, auto def) {
         if (!had && src.empty()) return;
         if (!had) dst.assign(base, def);
@@ -108,6 +114,7 @@ void Mesh::Append(const Mesh& o) {
     fill(normals_, o.normals_, hadNormals, Vector3(0, 1, 0));
     fill(uv_, o.uv_, hadUv, Vector2());
     fill(colors_, o.colors_, hadColors, Color::white());
+    fill(boneWeights_, o.boneWeights_, hadWeights, BoneWeight());
     for (int t : o.triangles_) triangles_.push_back(base + t);
     RecalculateBounds();
     ++version_;

@@ -532,8 +532,10 @@ void CollectDraws(const Camera& cam, ViewState& v, FrameLists& lists) {
         const Mesh* mesh = r->DrawMesh();
         const Material& mat = r->effectiveMaterial();
         Matrix4x4 model = r->DrawMatrix();
+        int boneCount = 0;
+        const Matrix4x4* bones = r->DrawBones(boneCount);
         if (casts && mat.castShadows && mat.blendMode == BlendMode::Opaque && shadowFrustum.Visible(b)) {
-            lists.casters.push_back({mesh, &mat, model, 0, 0, false});
+            lists.casters.push_back({mesh, &mat, model, 0, 0, false, bones, boneCount});
             // The caster's box across the light.
             Vector3 c = toLight * b.center, e = b.extents;
             float ex = std::fabs(lightRows[0].x) * e.x + std::fabs(lightRows[0].y) * e.y + std::fabs(lightRows[0].z) * e.z;
@@ -548,7 +550,9 @@ void CollectDraws(const Camera& cam, ViewState& v, FrameLists& lists) {
                    model,
                    Vector3::Dot(b.center - eye, fwd),
                    r->sortingOrder,
-                   r->receiveShadows && mat.receiveShadows};
+                   r->receiveShadows && mat.receiveShadows,
+                   bones,
+                   boneCount};
         (mat.blendMode == BlendMode::Transparent ? lists.transparent : lists.opaque).push_back(d);
     }
     if (!lists.casters.empty()) {

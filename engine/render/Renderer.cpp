@@ -101,32 +101,77 @@ void SkinnedMeshRenderer::UpdateBoneMatrices() const {
 }
 
 namespace {
-// The bone matrix a vertex follows: its bone, or the last entry (the object's own) when it has none.
-int SkinGroup(const std::vector<int>& boneOfVertex, size_t vertex, size_t boneCount) {
-    int b = vertex < boneOfVertex.size() ? boneOfVertex[vertex] : -1;
-    return b >= 0 && b < (int)boneCount ? b : (int)boneCount;
+// A vertex's bones and weights as arrays; indices outside the bones and negative weights count as no bone
+// (`clean` turns false when there were any).
+struct Influences {
+    int bone[4];
+    float weight[4];
+};
+Influences InfluencesOf(const std::vector<BoneWeight>& weights, size_t vertex, size_t boneCount, bool& clean) {
+    BoneWeight w = vertex < weights.size() ? weights[vertex] : BoneWeight();
+    Influences in{{w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3}, {w.weight0, w.weight1, w.weight2, w.weight3}};
+    for (int k = 0; k < 4; ++k)
+        if (in.weight[k] != 0 && (in.weight[k] < 0 || in.bone[k] < 0 || in.bone[k] >= (int)boneCount)) {
+            in.weight[k] = 0;
+            clean = false;
+        }
+    return in;
+}
+
+// The blended bone matrix of a vertex; weight short of 1 goes to the object's own matrix (the last entry).
+Matrix4x4 SkinMatrix(const Influences& in, const std::vector<Matrix4x4>& mats) {
+    if (in.weight[0] == 1 && in.weight[1] == 0 && in.weight[2] == 0 && in.weight[3] == 0) return mats[in.bone[0]];
+    Matrix4x4 m;
+    for (auto& col : m.m)
+        for (float& e : col) e = 0;
+    auto add = [&m](const Matrix4x4& b, float k) {
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) m.m[c][r] += b.m[c][r] * k;
+    };
+    float rest = 1;
+    for (int k = 0; k < 4; ++k)
+        if (in.weight[k] > 0) add(mats[in.bone[k]], in.weight[k]), rest -= in.weight[k];
+    if (rest > 0) add(mats.back(), rest);
+    return m;
 }
 }  // namespace
 
+void SkinnedMeshRenderer::CheckRest() const {
+    if (restMesh_ == sharedMesh.get() && restVersion_ == sharedMesh->version() && restBones_ == bones.size()) return;
+    restMesh_ = sharedMesh.get();
+    restVersion_ = sharedMesh->version();
+    restBones_ = bones.size();
+    boundsFrame_ = -1;
+    const auto& v = sharedMesh->vertices();
+    const auto& weights = sharedMesh->boneWeights();
+    // The shader takes the weights as they stand, so a mesh with bad ones, or a rig larger than the shader's
+    // bone array, is skinned on the CPU, which checks every index.
+    bool clean = (int)bones.size() <= kMaxGpuBones && weights.size() == v.size();
+    std::vector<Vector3> lo(bones.size() + 1, Vector3(1e30f, 1e30f, 1e30f)), hi(bones.size() + 1, lo[0] * -1);
+    auto into = [&](int g, const Vector3& p) {
+        lo[g] = Vector3::Min(lo[g], p);
+        hi[g] = Vector3::Max(hi[g], p);
+    };
+    for (size_t i = 0; i < v.size(); ++i) {
+        // A blended vertex is a weighted mean of its places under each of its bones, so the box around those
+        // places holds it: it goes into the rest box of every bone it follows.
+        Influences in = InfluencesOf(weights, i, bones.size(), clean);
+        float rest = 1;
+        for (int k = 0; k < 4; ++k)
+            if (in.weight[k] > 0) into(in.bone[k], v[i]), rest -= in.weight[k];
+        if (rest > 1e-6f) into((int)bones.size(), v[i]);
+    }
+    restBoxes_.assign(bones.size() + 1, Bounds());
+    for (size_t g = 0; g < lo.size(); ++g)
+        if (lo[g].x <= hi[g].x) restBoxes_[g].SetMinMax(lo[g], hi[g]);
+        else restBoxes_[g].extents = Vector3(-1, -1, -1);  // no vertices
+    gpuSkin_ = clean;
+    if (gpuSkin_) skinned_.reset();
+}
+
 Bounds SkinnedMeshRenderer::bounds() const {
     if (!sharedMesh || sharedMesh->vertexCount() == 0) return Bounds(transform->position(), Vector3());
-    if (restMesh_ != sharedMesh.get() || restVersion_ != sharedMesh->version() ||
-        restBoxes_.size() != bones.size() + 1) {
-        restMesh_ = sharedMesh.get();
-        restVersion_ = sharedMesh->version();
-        boundsFrame_ = -1;
-        std::vector<Vector3> lo(bones.size() + 1, Vector3(1e30f, 1e30f, 1e30f)), hi(bones.size() + 1, lo[0] * -1);
-        const auto& v = sharedMesh->vertices();
-        for (size_t i = 0; i < v.size(); ++i) {
-            int g = SkinGroup(boneIndexPerVertex, i, bones.size());
-            lo[g] = Vector3::Min(lo[g], v[i]);
-            hi[g] = Vector3::Max(hi[g], v[i]);
-        }
-        restBoxes_.assign(bones.size() + 1, Bounds());
-        for (size_t g = 0; g < lo.size(); ++g)
-            if (lo[g].x <= hi[g].x) restBoxes_[g].SetMinMax(lo[g], hi[g]);
-            else restBoxes_[g].extents = Vector3(-1, -1, -1);  // no vertices
-    }
+    CheckRest();
     if (boundsFrame_ == Time::frameCount) return bounds_;
     boundsFrame_ = Time::frameCount;
     UpdateBoneMatrices();
@@ -140,29 +185,57 @@ Bounds SkinnedMeshRenderer::bounds() const {
     return bounds_;
 }
 
+void SkinnedMeshRenderer::BakeMesh(Mesh& out) const {
+    if (!sharedMesh) {
+        out.Clear();
+        return;
+    }
+    const auto& src = sharedMesh->vertices();
+    const auto& srcN = sharedMesh->normals();
+    const auto& weights = sharedMesh->boneWeights();
+    if (out.vertexCount() != (int)src.size() || out.triangles().size() != sharedMesh->triangles().size() ||
+        out.colors().size() != sharedMesh->colors().size() || out.uv().size() != sharedMesh->uv().size()) {
+        out.SetVertices(src);
+        out.SetNormals(srcN);
+        out.SetUVs(sharedMesh->uv());
+        out.SetColors(sharedMesh->colors());
+        out.SetTriangles(sharedMesh->triangles());
+    }
+    auto& v = out.EditVertices();
+    auto& n = out.EditNormals();
+    UpdateBoneMatrices();
+    for (size_t i = 0; i < src.size(); ++i) {
+        bool clean = true;
+        Matrix4x4 m = SkinMatrix(InfluencesOf(weights, i, bones.size(), clean), boneMats_);
+        v[i] = m.MultiplyPoint3x4(src[i]);
+        if (i < srcN.size() && i < n.size()) n[i] = m.MultiplyVector(srcN[i]).normalized();
+    }
+    out.RecalculateBounds();
+    out.MarkModified();
+}
+
 const Mesh* SkinnedMeshRenderer::DrawMesh() const {
     if (!sharedMesh) return nullptr;
+    CheckRest();
+    if (gpuSkin_) return sharedMesh.get();
     // Bones only move before rendering: once per frame serves bounds, shadows and every camera.
     if (skinned_ && skinnedFrame_ == Time::frameCount && skinnedVersion_ == sharedMesh->version())
         return skinned_.get();
     skinnedFrame_ = Time::frameCount;
     skinnedVersion_ = sharedMesh->version();
-    const auto& src = sharedMesh->vertices();
-    const auto& srcN = sharedMesh->normals();
-    if (!skinned_ || skinned_->vertexCount() != (int)src.size() ||
-        skinned_->triangles().size() != sharedMesh->triangles().size())
-        skinned_ = std::make_shared<Mesh>(*sharedMesh);
-    auto& v = skinned_->EditVertices();
-    auto& n = skinned_->EditNormals();
-    UpdateBoneMatrices();
-    for (size_t i = 0; i < src.size(); ++i) {
-        const Matrix4x4& m = boneMats_[SkinGroup(boneIndexPerVertex, i, bones.size())];
-        v[i] = m.MultiplyPoint3x4(src[i]);
-        if (i < srcN.size() && i < n.size()) n[i] = m.MultiplyVector(srcN[i]).normalized();
-    }
-    skinned_->RecalculateBounds();
-    skinned_->MarkModified();
+    if (!skinned_) skinned_ = std::make_shared<Mesh>(sharedMesh->name + " (Skinned)");
+    BakeMesh(*skinned_);
     return skinned_.get();
+}
+
+const Matrix4x4* SkinnedMeshRenderer::DrawBones(int& count) const {
+    count = 0;
+    if (!sharedMesh) return nullptr;
+    CheckRest();
+    if (!gpuSkin_) return nullptr;
+    UpdateBoneMatrices();
+    count = (int)boneMats_.size();
+    return boneMats_.data();
 }
 
 }  // namespace engine

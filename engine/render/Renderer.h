@@ -47,6 +47,11 @@ public:
     // The mesh to draw this frame (null: nothing) and its model matrix.
     virtual const Mesh* DrawMesh() const = 0;
     virtual Matrix4x4 DrawMatrix() const;
+    // Bone matrices the device skins DrawMesh() with (null: not skinned); valid until the next frame.
+    virtual const Matrix4x4* DrawBones(int& count) const {
+        count = 0;
+        return nullptr;
+    }
     // True when there is something to draw; cheaper than DrawMesh where that builds geometry.
     virtual bool HasGeometry() const {
         const Mesh* m = DrawMesh();
@@ -83,19 +88,28 @@ private:
     mutable MeshFilter* filter_ = nullptr;
 };
 
-// A figure whose vertices follow bones rigidly (one bone per vertex): each vertex is moved by the bone's current
-// pose times its bind pose, once per frame and only when something draws it. The procedural characters use it for
-// single-mesh bodies. Its bounds come from each bone's box of rest vertices, so culling and queries never skin.
+// A figure whose vertices follow bones: each vertex moves by up to four bones' current pose times their bind
+// pose (the mesh's boneWeights()). With a GPU the vertex shader skins the rest mesh, which is uploaded once and
+// shared by every copy of the figure; only the bone matrices change per frame. Bounds come from each bone's box
+// of rest vertices, so culling and queries never skin.
 class SkinnedMeshRenderer : public Renderer {
 public:
-    MeshPtr sharedMesh;                   // rest pose
-    std::vector<Ref<Transform>> bones;    // a destroyed bone leaves its vertices at rest
-    std::vector<Matrix4x4> bindposes;     // per bone: world-to-bone at rest
-    std::vector<int> boneIndexPerVertex;  // -1: not skinned
+    // The most bones one draw skins on the GPU; a figure with more is skinned on the CPU every frame.
+    static constexpr int kMaxGpuBones = 31;
+
+    MeshPtr sharedMesh;                 // rest pose, with boneWeights() indexing `bones`
+    std::vector<Ref<Transform>> bones;  // a destroyed bone leaves its vertices at rest
+    std::vector<Matrix4x4> bindposes;   // per bone: world-to-bone at rest
+    // The current pose on the CPU into `out` (world space): vertices and normals, the other streams copied.
+    void BakeMesh(Mesh& out) const;
+    Bounds bounds() const override;
+
+    // ---- engine internals ----
+    // The rest mesh where the GPU skins it, else this frame's CPU-skinned copy.
     const Mesh* DrawMesh() const override;
     Matrix4x4 DrawMatrix() const override { return Matrix4x4::identity(); }
+    const Matrix4x4* DrawBones(int& count) const override;
     bool HasGeometry() const override { return sharedMesh && sharedMesh->triangleCount() > 0; }
-    Bounds bounds() const override;
     Component* EngineClone() const override {
         auto* c = new SkinnedMeshRenderer(*this);
         c->skinned_.reset();
@@ -104,11 +118,14 @@ public:
 
 private:
     void UpdateBoneMatrices() const;  // boneMats_ for this frame; the last entry is the object's own matrix
-    mutable MeshPtr skinned_;
+    void CheckRest() const;           // per-bone rest boxes and whether the GPU can skin it, once per mesh change
+    mutable MeshPtr skinned_;         // only when the CPU skins
     mutable std::vector<Matrix4x4> boneMats_;
     mutable int bonesFrame_ = -1, skinnedFrame_ = -1, boundsFrame_ = -1;
     mutable uint32_t skinnedVersion_ = 0, restVersion_ = 0;
     mutable const Mesh* restMesh_ = nullptr;
+    mutable size_t restBones_ = 0;
+    mutable bool gpuSkin_ = false;
     mutable std::vector<Bounds> restBoxes_;  // per bone (then the unskinned vertices), in rest space
     mutable Bounds bounds_;
 };

@@ -22,6 +22,9 @@ struct DrawCall {
     float viewDepth;  // distance along the camera's forward (for transparent sorting)
     int sortingOrder;
     bool receiveShadows;
+    // Skinned on the GPU: the mesh's bone weights index these matrices (world space; the last is the object's).
+    const Matrix4x4* bones = nullptr;
+    int boneCount = 0;
 };
 
 // A point or spot light as the shaders take it.

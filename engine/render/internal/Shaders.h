@@ -12,6 +12,26 @@ vec3 toSrgb(vec3 c) {
 }
 )";
 
+// Put before every vertex shader's body.
+inline const char* kVertexCommon = R"(
+// Skinned meshes: up to four bones a vertex; weight short of 1 stays with the object's own matrix (uRootBone).
+#ifdef SKINNED
+layout(location = 11) in vec4 aBones;
+layout(location = 12) in vec4 aWeights;
+uniform mat4 uBones[SKINNED];
+uniform int uRootBone;
+mat4 skinMatrix() {
+    mat4 m = uBones[int(aBones.x)] * aWeights.x;
+    if (aWeights.x < 1.0) {
+        float rest = max(1.0 - dot(aWeights, vec4(1.0)), 0.0);
+        m += uBones[int(aBones.y)] * aWeights.y + uBones[int(aBones.z)] * aWeights.z +
+             uBones[int(aBones.w)] * aWeights.w + uBones[uRootBone] * rest;
+    }
+    return m;
+}
+#endif
+)";
+
 inline const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -29,9 +49,15 @@ out vec2 vUV;
 out vec4 vColor;
 out vec4 vShadow;
 void main() {
+#ifdef SKINNED
+    mat4 skin = skinMatrix();
+    vec4 w = aModel * (skin * vec4(aPos, 1.0));
+    vNormal = normalize(aNormalMat * (mat3(skin) * aNormal));
+#else
     vec4 w = aModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
     vNormal = normalize(aNormalMat * aNormal);
+#endif
+    vWorld = w.xyz;
     vUV = aUV * uUVST.xy + uUVST.zw;
     // sRGB vertex colours to linear: a cubic fit of the sRGB curve (pow is costly on software rasterisers).
     vec3 c = aColor.rgb;
@@ -133,7 +159,13 @@ inline const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 4) in mat4 aModel;
 uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * (aModel * vec4(aPos, 1.0)); }
+void main() {
+#ifdef SKINNED
+    gl_Position = uViewProj * (aModel * (skinMatrix() * vec4(aPos, 1.0)));
+#else
+    gl_Position = uViewProj * (aModel * vec4(aPos, 1.0));
+#endif
+}
 )";
 
 inline const char* kDepthFragment = R"(

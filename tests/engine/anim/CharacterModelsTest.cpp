@@ -48,8 +48,12 @@ TEST_F(CharacterModelsTest, EveryPlayerPrefabIsARiggedSkinnedAnimatedRagdoll) {
         auto* skin = m->GetComponentInChildren<SkinnedMeshRenderer>();
         ASSERT_NE(skin, nullptr);
         EXPECT_GT(skin->sharedMesh->vertexCount(), 1000);
-        ASSERT_EQ((int)skin->boneIndexPerVertex.size(), skin->sharedMesh->vertexCount());
-        for (int bi : skin->boneIndexPerVertex) ASSERT_TRUE(bi >= 0 && bi < kHumanBoneCount);
+        ASSERT_EQ((int)skin->sharedMesh->boneWeights().size(), skin->sharedMesh->vertexCount());
+        for (const BoneWeight& w : skin->sharedMesh->boneWeights())
+            ASSERT_TRUE(w.weight0 == 1 && w.boneIndex0 >= 0 && w.boneIndex0 < kHumanBoneCount);
+        int bones = 0;
+        EXPECT_NE(skin->DrawBones(bones), nullptr) << "skinned on the GPU";
+        EXPECT_EQ(bones, kHumanBoneCount + 1);
         Ragdoll* rag = m->GetComponent<Ragdoll>();
         ASSERT_NE(rag, nullptr);
         EXPECT_FALSE(rag->active());

@@ -2,6 +2,7 @@
 // Skipped only when no OpenGL 3.3 context can be made on this machine at all.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/EngineModules.h"
@@ -195,6 +196,80 @@ TEST_F(RenderPixelTest, ARenderTextureShowsOnAMaterialAndPointLightsLight) {
     EXPECT_GT(nearLamp.r, 0.4f) << nearLamp.ToString();
     EXPECT_LT(nearLamp.g, nearLamp.r * 0.5f) << nearLamp.ToString();
     EXPECT_LT(Luma(farWall), 0.03f) << farWall.ToString();  // out of its range: dark
+}
+
+TEST_F(RenderPixelTest, AFigureSkinnedOnTheGpuLooksLikeItsCpuSkinnedCopy) {
+    if (!gpu_) GTEST_SKIP() << "no OpenGL 3.3 context can be made here (SDL offscreen/EGL unavailable)";
+    GameObject* camGo = GameObject::Create("Camera");
+    camGo->tag = "MainCamera";
+    camGo->transform->SetPosition({0, 1.5f, -5});
+    camGo->transform->LookAt(Vector3(0, 1, 0));
+    Camera* cam = camGo->AddComponent<Camera>();
+    cam->backgroundColor = Color(0.1f, 0.1f, 0.3f, 1);
+    cam->farClipPlane = 30;
+    GameObject* sun = GameObject::Create("Sun");
+    sun->AddComponent<Light>()->shadowStrength = 1;
+    sun->transform->SetEulerAngles({50, 30, 0});
+    GameObject* floor = CreatePrimitive(PrimitiveType::Plane, "Floor");
+    floor->GetComponent<MeshRenderer>()->sharedMaterial = Material::Create(Color(0.8f, 0.8f, 0.8f));
+
+    // A body cube on the root bone, an arm cube on a second bone, a vertex of the arm blended across both.
+    GameObject* root = GameObject::Create("Figure");
+    GameObject* body = GameObject::Create("Body", root->transform);
+    GameObject* arm = GameObject::Create("Arm", body->transform);
+    arm->transform->SetLocalPosition({0.5f, 1.5f, 0});
+    auto mesh = std::make_shared<Mesh>("Figure");
+    Mesh part(*Primitives::Cube());
+    part.Transform(Matrix4x4::TRS({0, 0.5f, 0}, Quaternion::identity(), {1, 1, 1}));
+    part.SetBoneWeights(std::vector<BoneWeight>(part.vertexCount(), BoneWeight::Rigid(0)));
+    mesh->Append(part);
+    Mesh armPart(*Primitives::Cube());
+    armPart.Transform(Matrix4x4::TRS({1.2f, 1.5f, 0}, Quaternion::identity(), {1.4f, 0.3f, 0.3f}));
+    std::vector<BoneWeight> w(armPart.vertexCount(), BoneWeight::Rigid(1));
+    w[0].boneIndex1 = 0, w[0].weight0 = 0.5f, w[0].weight1 = 0.5f;
+    armPart.SetBoneWeights(w);
+    mesh->Append(armPart);
+    auto* skin = root->AddComponent<SkinnedMeshRenderer>();
+    skin->sharedMesh = mesh;
+    skin->bones = {Ref<Transform>(body->transform), Ref<Transform>(arm->transform)};
+    skin->bindposes = {body->transform->worldToLocalMatrix(), arm->transform->worldToLocalMatrix()};
+    auto mat = Material::Create(Color(0.9f, 0.2f, 0.1f));
+    skin->sharedMaterial = mat;
+    // Posed: the arm raised, the figure turned.
+    arm->transform->SetLocalRotation(Quaternion::Euler(0, 0, 55));
+    body->transform->SetLocalRotation(Quaternion::Euler(0, 20, 0));
+
+    QualitySettings::SetQualityLevel(2);
+    for (int i = 0; i < 2; ++i) Engine::Frame();
+    int boneCount = 0;
+    ASSERT_NE(skin->DrawBones(boneCount), nullptr);
+    auto gpu = Shot("render_skin_gpu.png");
+    ASSERT_TRUE(gpu);
+
+    auto baked = std::make_shared<Mesh>("Baked");
+    skin->BakeMesh(*baked);
+    skin->SetEnabled(false);
+    GameObject* copy = GameObject::Create("Copy");
+    copy->AddComponent<MeshFilter>()->sharedMesh = baked;
+    copy->AddComponent<MeshRenderer>()->sharedMaterial = mat;
+    for (int i = 0; i < QualitySettings::shadowUpdateInterval + 1; ++i) Engine::Frame();
+    auto cpu = Shot("render_skin_cpu.png");
+    ASSERT_TRUE(cpu);
+
+    // The raised hand is drawn (the rest pose would leave it empty), and both pictures match, shadow included.
+    Vector3 hand = cam->WorldToScreenPoint(arm->transform->TransformPoint({1.3f, 0, 0}));
+    Color atHand = At(*gpu, hand);
+    EXPECT_GT(atHand.r, 0.4f) << atHand.ToString();
+    EXPECT_LT(atHand.b, atHand.r * 0.5f) << atHand.ToString();
+    int differ = 0, figure = 0;
+    for (int y = 0; y < gpu->height(); ++y)
+        for (int x = 0; x < gpu->width(); ++x) {
+            Color a = gpu->GetPixel(x, y), b = cpu->GetPixel(x, y);
+            if (std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) > 0.06f) ++differ;
+            if (a.r > 0.4f && a.b < a.r * 0.5f) ++figure;
+        }
+    EXPECT_GT(figure, 300);
+    EXPECT_LT(differ, gpu->width() * gpu->height() / 500) << differ << " pixels differ";
 }
 
 TEST_F(RenderPixelTest, TextDrawsInItsColourFromTheCoverageAtlas) {

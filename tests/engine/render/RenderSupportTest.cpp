@@ -329,27 +329,55 @@ TEST_F(RenderSupportTest, CapturesWriteSizedPngsOnTheNullDevice) {
     Log::SetConsole(true);
 }
 
-TEST_F(RenderSupportTest, SkinnedVerticesFollowTheirBoneOncePerFrame) {
+TEST_F(RenderSupportTest, SkinnedVerticesFollowTheirBones) {
     GameObject* root = GameObject::Create("Figure");
     GameObject* bone = GameObject::Create("Arm", root->transform);
+    GameObject* other = GameObject::Create("Leg", root->transform);
     bone->transform->SetLocalPosition({1, 0, 0});
     auto* r = root->AddComponent<SkinnedMeshRenderer>();
-    r->sharedMesh = Primitives::Cube();
-    r->bones = {Ref<Transform>(bone->transform)};
-    r->bindposes = {bone->transform->worldToLocalMatrix()};
-    r->boneIndexPerVertex.assign(r->sharedMesh->vertexCount(), 0);
-    r->boneIndexPerVertex[0] = -1;  // stays with the root
+    auto mesh = std::make_shared<Mesh>(*Primitives::Cube());
+    std::vector<BoneWeight> w(mesh->vertexCount(), BoneWeight::Rigid(0));
+    w[0] = BoneWeight::Rigid(-1);  // stays with the root
+    w[2].boneIndex1 = 1, w[2].weight0 = 0.25f, w[2].weight1 = 0.75f;
+    w[3].weight0 = 0.5f;  // the other half stays with the root
+    w[4].boneIndex0 = 7;  // no such bone: stays with the root
+    mesh->SetBoneWeights(w);
+    r->sharedMesh = mesh;
+    r->bones = {Ref<Transform>(bone->transform), Ref<Transform>(other->transform)};
+    r->bindposes = {bone->transform->worldToLocalMatrix(), other->transform->worldToLocalMatrix()};
+    Mesh baked;
     Frames(1);
-    EXPECT_NEAR(Vector3::Distance(r->DrawMesh()->vertices()[1], r->sharedMesh->vertices()[1]), 0, 1e-5f);
+    r->BakeMesh(baked);
+    EXPECT_NEAR(Vector3::Distance(baked.vertices()[1], mesh->vertices()[1]), 0, 1e-5f);
     bone->transform->SetLocalPosition({1, 2, 0});
+    other->transform->SetLocalPosition({0, 0, 4});
     Frames(1);
-    const Mesh* m = r->DrawMesh();
-    EXPECT_NEAR(m->vertices()[1].y - r->sharedMesh->vertices()[1].y, 2, 1e-4f);
-    EXPECT_NEAR(m->vertices()[0].y, r->sharedMesh->vertices()[0].y, 1e-5f);
+    r->BakeMesh(baked);
+    const auto& rest = mesh->vertices();
+    struct Case {
+        int vertex;
+        Vector3 moved;
+    } cases[] = {{0, {0, 0, 0}}, {1, {0, 2, 0}}, {2, {0, 0.5f, 3}}, {3, {0, 1, 0}}, {4, {0, 0, 0}}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(Vector3::Distance(baked.vertices()[c.vertex] - rest[c.vertex], c.moved), 0, 1e-4f) << c.vertex;
     EXPECT_NEAR(r->bounds().max().y, 2.5f, 1e-4f);
+    Bounds b = r->bounds();
+    b.extents += Vector3(1e-4f, 1e-4f, 1e-4f);
+    for (const Vector3& v : baked.vertices()) EXPECT_TRUE(b.Contains(v)) << "blended vertices inside the bounds too";
+    // Bad indices leave the GPU out: the CPU checks them and draws its own copy.
+    int count = -1;
+    EXPECT_EQ(r->DrawBones(count), nullptr);
+    EXPECT_NE(r->DrawMesh(), mesh.get());
+    EXPECT_NEAR(r->DrawMesh()->vertices()[1].y - rest[1].y, 2, 1e-4f);
+    w[4].boneIndex0 = 0;
+    mesh->SetBoneWeights(w);
+    EXPECT_EQ(r->DrawMesh(), mesh.get()) << "the GPU skins the rest mesh itself";
+    ASSERT_NE(r->DrawBones(count), nullptr);
+    EXPECT_EQ(count, 3) << "both bones and the root";
     Object::Destroy(bone);  // a lost bone leaves its vertices at rest
     Frames(2);
-    EXPECT_NEAR(r->DrawMesh()->vertices()[1].y, r->sharedMesh->vertices()[1].y, 1e-5f);
+    r->BakeMesh(baked);
+    EXPECT_NEAR(baked.vertices()[1].y, rest[1].y, 1e-5f);
 }
 
 TEST_F(RenderSupportTest, SkinnedBoundsAndVisibilityFollowTheBones) {
@@ -359,10 +387,12 @@ TEST_F(RenderSupportTest, SkinnedBoundsAndVisibilityFollowTheBones) {
     GameObject* root = GameObject::Create("Figure");
     GameObject* bone = GameObject::Create("Arm", root->transform);
     auto* r = root->AddComponent<SkinnedMeshRenderer>();
-    r->sharedMesh = Primitives::Cube();
+    auto mesh = std::make_shared<Mesh>(*Primitives::Cube());
+    mesh->SetBoneWeights(std::vector<BoneWeight>(mesh->vertexCount(), BoneWeight::Rigid(0)));
+    r->sharedMesh = mesh;
     r->bones = {Ref<Transform>(bone->transform)};
     r->bindposes = {bone->transform->worldToLocalMatrix()};
-    r->boneIndexPerVertex.assign(r->sharedMesh->vertexCount(), 0);
+    Mesh baked;
     // Bounds hold every skinned vertex, turned or moved, and culling reads them: the arm leaving the view hides it.
     struct Pose {
         Vector3 at, euler;
@@ -375,8 +405,9 @@ TEST_F(RenderSupportTest, SkinnedBoundsAndVisibilityFollowTheBones) {
         EXPECT_EQ(r->isVisible(), p.visible) << p.at.z;
         Bounds b = r->bounds();
         b.extents += Vector3(1e-4f, 1e-4f, 1e-4f);
-        for (const Vector3& v : r->DrawMesh()->vertices()) EXPECT_TRUE(b.Contains(v)) << p.at.y;
+        r->BakeMesh(baked);
+        for (const Vector3& v : baked.vertices()) EXPECT_TRUE(b.Contains(v)) << p.at.y;
         // One box per bone: as tight as the skinned vertices' own box.
-        EXPECT_NEAR(Vector3::Distance(b.size(), r->DrawMesh()->bounds().size()), 0, 1e-3f);
+        EXPECT_NEAR(Vector3::Distance(b.size(), baked.bounds().size()), 0, 1e-3f);
     }
 }

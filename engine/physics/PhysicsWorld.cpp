@@ -68,6 +68,11 @@ bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphasePro
     if (!a || !b) return true;
     if (a->body && a->body == b->body) return false;
     if (!LayersCollide(a->layer, b->layer)) return false;
+    // A body with no shape (an animated figure's ragdoll bones, their colliders off) touches nothing: its
+    // pairs would reach the narrow phase only to find no contact. Refound as soon as it moves with a shape.
+    if ((a->isBody && !a->body->compound->getNumChildShapes()) ||
+        (b->isBody && !b->body->compound->getNumChildShapes()))
+        return false;
     bool aDyn = a->body && a->body->dynamic(), bDyn = b->body && b->body->dynamic();
     if (aDyn || bDyn) return true;
     // Neither moves by itself: only a trigger with a body on one side reports.
@@ -276,6 +281,7 @@ btTransform BodyFrame(const BodyState* b) {
 }
 
 void World::PlaceBody(BodyState* b, bool teleport) {
+    b->poseStale = false;
     btTransform f = BodyFrame(b);
     b->body->setWorldTransform(f);
     if (teleport) {
@@ -444,6 +450,8 @@ void World::BuildJoint(JointState* j) {
     }
     if (a->shapeDirty) RebuildBody(a);
     if (b && b->shapeDirty) RebuildBody(b);
+    if (a->poseStale) PlaceBody(a, true);
+    if (b && b->poseStale) PlaceBody(b, true);
     Transform* t = joint->transform;
     Quaternion r = t->rotation();
     Vector3 anchorW = t->TransformPoint(joint->anchor);
@@ -588,7 +596,14 @@ void World::Sync(bool full) {
             s->version = v;
         }
     }
-    // Bodies: shapes, then poses from their transforms.
+    // Bodies: shapes, then poses from their transforms. The poses of unseen bodies (an animated figure's
+    // ragdoll bones) wait until something can see them.
+    for (BodyState* b : bodies) b->pinned = false;
+    for (JointState* j : joints)
+        if (j->constraint && j->a && j->b) {
+            if (j->a->dynamic()) j->b->pinned = true;
+            if (j->b->dynamic()) j->a->pinned = true;
+        }
     for (BodyState* b : bodies) {
         Rigidbody* rb = b->owner;
         if (b->shapeDirty) RebuildBody(b);
@@ -604,8 +619,11 @@ void World::Sync(bool full) {
             if (b->dynamic()) b->body->setInterpolationWorldTransform(f), b->body->activate(true);
             b->moved = true;
             b->version = v;
-        } else if (v != b->version) {
-            PlaceBody(b, b->dynamic());
+        } else if (v != b->version || b->poseStale) {
+            if (b->Unseen())
+                b->poseStale = true;
+            else
+                PlaceBody(b, b->dynamic() || b->poseStale);
             b->version = v;
         }
         // A body's triggers follow it.

@@ -75,7 +75,11 @@ struct BodyState : Proxy {
     Vector3 movePos;
     Quaternion moveRot;
     int depth = 0;
+    bool pinned = false;     // a joint ties it to a dynamic body (its pose matters even without a shape)
+    bool poseStale = false;  // moved since its pose was last given to Bullet, which could not tell
     bool dynamic() const { return !owner->isKinematic(); }
+    // A kinematic body with no shape, trigger or dynamic partner: nothing in Bullet can see where it is.
+    bool Unseen() const { return !dynamic() && !pinned && triggers.empty() && !compound->getNumChildShapes(); }
 };
 
 struct JointState {

@@ -156,6 +156,26 @@ TEST_F(ContactTest, KinematicBodyInAStaticTriggerReports) {
     EXPECT_EQ(Count(log, "zone.TriggerEnter:wall"), 0);
 }
 
+TEST_F(ContactTest, ABodyWhoseColliderIsSwitchedOnWhereItStandsEntersAtTheNextStep) {
+    // An animated figure's bone: a kinematic body whose collider is off until it goes ragdoll.
+    GameObject* zone = Box("zone", Vector3(0, 0, 0), Vector3(2, 2, 2), true);
+    Rec(zone);
+    GameObject* bone = Box("bone", Vector3(6, 0, 0), Vector3(0.5f, 0.5f, 0.5f));
+    bone->AddComponent<Rigidbody>()->SetKinematic(true);
+    auto* col = bone->GetComponent<BoxCollider>();
+    col->SetEnabled(false);
+    Steps(1);
+    // Walked into the zone with its collider off: nothing to report, but it must be found where it now is.
+    for (int i = 0; i < 3; ++i) {
+        bone->transform->SetPosition(Vector3(2.0f - 0.5f * (float)i, 0, 0));
+        Steps(1);
+    }
+    EXPECT_TRUE(log.empty());
+    col->SetEnabled(true);
+    Steps(1);
+    EXPECT_EQ(Count(log, "zone.TriggerEnter:bone"), 1);
+}
+
 TEST_F(ContactTest, CollisionReportsContactOtherObjectAndTagToTheBodysObject) {
     GameObject* floor = Box("floor", Vector3(0, -0.5f, 0), Vector3(10, 1, 10));
     floor->tag = "Envi";

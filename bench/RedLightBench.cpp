@@ -48,6 +48,7 @@ using namespace engine;
 namespace {
 
 int g_bots = 44;
+bool g_botsAsked = false;  // --bots given: the round spawns g_bots (44 too) through the override below
 
 struct FreshGame {
     std::string dir;
@@ -71,10 +72,17 @@ struct FreshGame {
         Content::Reset();
         RegisterGameScenes();
         SceneManager::LoadSceneAsync(0, LoadSceneMode::Single);
-        if (g_bots != 44) GameStateManager::OnStateChanged += OverrideBotCount;
+        overriding = false;
+        livingBotSeconds = 0;
+        peakPlayers = 0;
     }
-    // Runs after the round's GamerManager (it subscribed when the scene was built): its spawn of the level's
-    // count is replaced by one of g_bots before its first bot appears.
+    // Subscribed by RunTo once the round's GamerManager exists, so it runs after the manager's own handler: the
+    // spawn of the level's count is replaced by one of g_bots before its first bot appears. (Subscribed any
+    // earlier, it ran first and the level's crowd came as well.)
+    static inline bool overriding = false;
+    // Seconds of Play times the bots alive then, and the most gamers seen at once (the user included).
+    static inline double livingBotSeconds = 0;
+    static inline int peakPlayers = 0;
     static void OverrideBotCount(GameState current, GameState, const std::any&) {
         GamerManager* gm = GamerManager::instance.get();
         if (current != GameState::Init || !gm) return;
@@ -91,13 +99,23 @@ struct FreshGame {
     }
     static bool RunTo(GameState s, float seconds) {
         const float end = Time::unscaledTime + seconds;
-        while (Time::unscaledTime < end && GameStateManager::CurrentState() != s) Engine::Frame();
+        while (Time::unscaledTime < end && GameStateManager::CurrentState() != s) {
+            if (g_botsAsked && !overriding && GamerManager::instance) {
+                GameStateManager::OnStateChanged += OverrideBotCount;
+                overriding = true;
+            }
+            Engine::Frame();
+            if (GameStateManager::CurrentState() == GameState::Play) {
+                livingBotSeconds += (GamerManager::TotalPlayer - 1) * (double)Time::unscaledDeltaTime;
+                peakPlayers = std::max(peakPlayers, GamerManager::TotalPlayer);
+            }
+        }
         return GameStateManager::CurrentState() == s;
     }
 };
 
 void BM_RedLightRound(benchmark::State& state) {
-    double gameSeconds = 0, wallSeconds = 0;
+    double gameSeconds = 0, wallSeconds = 0, botSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto game = std::make_unique<FreshGame>();
@@ -111,6 +129,8 @@ void BM_RedLightRound(benchmark::State& state) {
         const bool over = FreshGame::RunTo(GameState::GameOver, 90);
         wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
         gameSeconds += Time::unscaledTime - t0;
+        botSeconds += FreshGame::livingBotSeconds;
+        const int peak = FreshGame::peakPlayers;
         state.PauseTiming();
         game.reset();
         state.ResumeTiming();
@@ -118,11 +138,18 @@ void BM_RedLightRound(benchmark::State& state) {
             state.SkipWithError("the round did not end");
             return;
         }
+        if (peak != g_bots + 1) {
+            state.SkipWithError("the round did not play with the asked number of bots");
+            return;
+        }
     }
     state.counters["game_s"] = gameSeconds / (double)state.iterations();
     state.counters["x_realtime"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
     state.counters["bots"] = g_bots;
     state.counters["us_per_bot_s"] = gameSeconds > 0 ? wallSeconds / gameSeconds / g_bots * 1e6 : 0;
+    // Deaths thin the crowd at their own pace for each count: the cost of a bot alive for a second of Play.
+    state.counters["bot_s"] = botSeconds / (double)state.iterations();
+    state.counters["us_per_living_bot_s"] = botSeconds > 0 ? wallSeconds / botSeconds * 1e6 : 0;
 }
 
 void BM_RedLightPlayFrame(benchmark::State& state) {
@@ -263,7 +290,9 @@ void BM_RedLightWindow(benchmark::State& state) {
 int main(int argc, char** argv) {
     std::vector<char*> args(argv, argv + argc);
     const bool quick = TakeFlag(args, "--short");
+    const size_t argCount = args.size();
     g_bots = TakeInt(args, "--bots", 44);
+    g_botsAsked = args.size() != argCount;
     const bool window = TakeFlag(args, "--window");
     if (window) {
         // Short: Low only, a second of Play.

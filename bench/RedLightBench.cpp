@@ -8,8 +8,9 @@
 //
 // `--window`: the same round drawn through the GL device at 720 x 1280, one run per quality level (each in a
 // process of its own, with that level's crowd), timed frame by frame in Play: the median and 90th percentile
-// frame, triangles and draw calls a frame, the longest frame from launch to Play and the wall time to the
-// count; the peak memory of the run and, measured first in the same process, the peak of an empty GL window,
+// frame, triangles and draw calls a frame, the CPU time a frame of the main thread and of the rasteriser's
+// threads (`main_cpu_ms`, `raster_cpu_ms`: which one the frame waits on), the longest frame from launch to Play
+// and the wall time to the count; the peak memory of the run and, measured first in the same process, the peak of an empty GL window,
 // so the game's own share is the difference. Run it as
 // `LP_NUM_THREADS=4 SDL_VIDEODRIVER=offscreen taskset -c 0-4 RedLightBench --window` (five cores).
 #include <benchmark/benchmark.h>
@@ -179,10 +180,33 @@ long PeakResidentKb() {
     return 0;
 }
 
+// CPU time in nanoseconds of this process's main thread and, summed, of the software rasteriser's threads
+// (Mesa llvmpipe names them "llvmpipe-N"): what a frame waits on shows as the larger share.
+struct ThreadCpu {
+    double mainNs = 0, rasterNs = 0;
+};
+ThreadCpu ReadThreadCpu() {
+    ThreadCpu out;
+    const std::string self = std::to_string(getpid());
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        std::ifstream comm(task.path() / "comm"), sched(task.path() / "schedstat");
+        std::string name;
+        double ns = 0;
+        if (!std::getline(comm, name) || !(sched >> ns)) continue;
+        if (task.path().filename() == self)
+            out.mainNs = ns;
+        else if (name.rfind("llvmpipe", 0) == 0)
+            out.rasterNs += ns;
+    }
+    return out;
+}
+
 struct WindowFigures {
     int ok = 0;  // 1: measured; 0: no window; -1: the round did not reach Play
     int frames = 0;
     double medianMs = 0, p90Ms = 0, worstBeforePlayMs = 0, secondsToCount = 0;
+    double mainCpuMs = 0, rasterCpuMs = 0;  // CPU time a Play frame, main thread and rasteriser threads
     double triangles = 0, drawCalls = 0;
     long emptyKb = 0, peakKb = 0;
 };
@@ -220,6 +244,7 @@ WindowFigures MeasureWindowRound(int quality, int frames) {
     }
     std::vector<double> times;
     times.reserve((size_t)frames);
+    const ThreadCpu cpu0 = ReadThreadCpu();
     for (int i = 0; i < frames && GameStateManager::CurrentState() == GameState::Play; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         Engine::Frame();
@@ -227,11 +252,14 @@ WindowFigures MeasureWindowRound(int quality, int frames) {
         out.triangles += RenderPipeline::triangles();
         out.drawCalls += RenderPipeline::drawCalls();
     }
+    const ThreadCpu cpu1 = ReadThreadCpu();
     out.frames = (int)times.size();
     if (times.empty()) {
         out.ok = -1;
         return out;
     }
+    out.mainCpuMs = (cpu1.mainNs - cpu0.mainNs) / 1e6 / out.frames;
+    out.rasterCpuMs = (cpu1.rasterNs - cpu0.rasterNs) / 1e6 / out.frames;
     out.triangles /= out.frames;
     out.drawCalls /= out.frames;
     std::sort(times.begin(), times.end());
@@ -276,6 +304,8 @@ void BM_RedLightWindow(benchmark::State& state) {
     }
     state.counters["median_ms"] = f.medianMs;
     state.counters["p90_ms"] = f.p90Ms;
+    state.counters["main_cpu_ms"] = f.mainCpuMs;
+    state.counters["raster_cpu_ms"] = f.rasterCpuMs;
     state.counters["tris"] = f.triangles;
     state.counters["draws"] = f.drawCalls;
     state.counters["peak_MB"] = (double)f.peakKb / 1024;

@@ -65,6 +65,8 @@ GLuint Link(const char* vs, const char* fs, std::string& err, const char* define
 
 struct LitProgram {
     GLuint id = 0;
+    bool failed = false;
+    uint32_t viewSerial = 0;  // the view whose uniforms it holds
     GLint viewProj, lightVP, uvst, normalBias, tex, shadowMap, color, emission, rimColor, mat, lightDir, lightColor,
         sky, ground, camPos, fogColor, fog, shadow, pointCount, pointPos, pointColor, spotDir, bones, rootBone;
     void Find() {
@@ -124,18 +126,12 @@ float SrgbToLinear(float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 
 class GLDevice final : public Device {
 public:
     bool Init(std::string& err) {
-        // Variants: alpha-tested materials discard, which costs the others their early depth test; skinned
-        // meshes take their bones' matrices.
-        const std::string skinned = "#define SKINNED " + std::to_string(kSkinMatrices) + "\n";
-        for (int i = 0; i < 4; ++i) {
-            LitProgram& p = lits_[i];
-            std::string defines = std::string(i & 1 ? "#define CUTOUT 1\n" : "") + (i & 2 ? skinned : "");
-            if (!(p.id = Link(shaders::kLitVertex, shaders::kLitFragment, err, defines.c_str()))) return false;
-            p.Find();
-            glUseProgram(p.id);
-            glUniform1i(p.tex, 0);
-            glUniform1i(p.shadowMap, 1);
+        // The lit program's variants are linked when first drawn with (Program); the plain one is checked here.
+        if (!Program(0, false, false, false).id) {
+            err = litError_;
+            return false;
         }
+        const std::string skinned = "#define SKINNED " + std::to_string(kSkinMatrices) + "\n";
         for (int i = 0; i < 2; ++i) {
             DepthProgram& d = depths_[i];
             if (!(d.id = Link(shaders::kDepthVertex, shaders::kDepthFragment, err, i ? skinned.c_str() : "")))
@@ -187,7 +183,8 @@ public:
         FreeTarget(resolve_);
         if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
         if (shadowTex_) glDeleteTextures(1, &shadowTex_);
-        for (LitProgram& p : lits_) glDeleteProgram(p.id);
+        for (LitProgram& p : lits_)
+            if (p.id) glDeleteProgram(p.id);
         for (DepthProgram& d : depths_) glDeleteProgram(d.id);
         glDeleteProgram(ui_);
         glDeleteVertexArrays(1, &uiVao_);
@@ -309,7 +306,9 @@ public:
         shadowUniform_[1] = v.shadowStrength;
         shadowUniform_[2] = v.shadowBias / Mathf::Max(depthRange, 1e-3f);
         shadowUniform_[3] = 1.0f / Mathf::Max(1, v.shadowResolution);
-        for (LitProgram& p : lits_) SetViewUniforms(p, v, texel);
+        view_ = &v;
+        texel_ = texel;
+        ++viewSerial_;
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
         glActiveTexture(GL_TEXTURE0);
@@ -609,6 +608,7 @@ private:
                     SrgbToLinear(v.background.b));
         glUniform4f(p.fog, v.fogStart, v.fogEnd, v.fogDensity, v.fog ? 1.0f : 0.0f);
         glUniform1f(p.normalBias, texel * 1.5f);
+        glUniform4fv(p.shadow, 1, shadowUniform_);
         // Point and spot lights: position and 1 / range squared, linear colour and the spot's cosines.
         float pos[kMaxLocalLights * 4] = {}, col[kMaxLocalLights * 4] = {}, spot[kMaxLocalLights * 4] = {};
         int n = Mathf::Min(v.localLightCount, kMaxLocalLights);
@@ -636,12 +636,44 @@ private:
         glUniform1i(root, g.boneCount - 1);
     }
 
-    void SetMaterial(const Material& m, bool skinned) {
-        LitProgram& p = lits_[(m.cutoff() > 0 ? 1 : 0) + (skinned ? 2 : 0)];
+    // The lit program for a draw: the software rasteriser runs both sides of a branch, so shadow taps, the
+    // texture fetch and the alpha test are compiled in only where a draw needs them; skinned meshes take their
+    // bones' matrices. `shadow`: 0 none, 1 hard, 2 soft. A failed link answers a program with id 0 (logged once).
+    LitProgram& Program(int shadow, bool textured, bool cutout, bool skinned) {
+        LitProgram& p = lits_[shadow * 8 + (textured ? 4 : 0) + (cutout ? 2 : 0) + (skinned ? 1 : 0)];
+        if (p.id || p.failed) return p;
+        std::string defines = "#define SHADOWS " + std::to_string(shadow) + "\n#define TEXTURED " +
+                              (textured ? "1" : "0") + "\n#define CUTOUT " + (cutout ? "1" : "0") + "\n";
+        if (skinned) defines += "#define SKINNED " + std::to_string(kSkinMatrices) + "\n";
+        if (!(p.id = Link(shaders::kLitVertex, shaders::kLitFragment, litError_, defines.c_str()))) {
+            p.failed = true;
+            Log::Error("Lit shader: " + litError_, "[Render]");
+            return p;
+        }
+        p.Find();
+        glUseProgram(p.id);
+        glUniform1i(p.tex, 0);
+        glUniform1i(p.shadowMap, 1);
+        cur_ = nullptr;
+        return p;
+    }
+
+    // Binds the group's program, and its material's uniforms when the material or the program changed.
+    bool SetMaterial(const Material& m, bool receive, bool skinned) {
+        int shadow = receive && view_ ? Mathf::Clamp(view_->shadowMode, 0, 2) : 0;
+        LitProgram& p = Program(shadow, m.mainTexture != nullptr, m.cutoff() > 0, skinned);
+        if (!p.id) return false;
         if (cur_ != &p) {
             glUseProgram(p.id);
             cur_ = &p;
+            lastMat_ = nullptr;
+            if (p.viewSerial != viewSerial_) {
+                SetViewUniforms(p, *view_, texel_);
+                p.viewSerial = viewSerial_;
+            }
         }
+        if (lastMat_ == &m) return true;
+        lastMat_ = &m;
         Color c = m.color;
         glUniform4f(p.color, SrgbToLinear(c.r), SrgbToLinear(c.g), SrgbToLinear(c.b), c.a);
         Color e = m.emission();
@@ -651,8 +683,9 @@ private:
         glUniform4f(p.mat, m.wrap(), m.rim(), m.cutoff(), m.shading == ShadingModel::Lit ? 1.0f : 0.0f);
         glUniform4f(p.uvst, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
                     m.mainTextureOffset.y);
-        BindTexture(m.mainTexture ? m.mainTexture.get() : Texture2D::whiteTexture().get());
+        if (m.mainTexture) BindTexture(m.mainTexture.get());
         SetCull(m.cull);
+        return true;
     }
 
     static void SetCull(CullMode cull) {
@@ -708,14 +741,8 @@ private:
 
     void Draw(const Group& g) {
         bool skinned = g.bones != nullptr;
-        if (g.material != lastMat_ || skinned != lastSkinned_) {
-            SetMaterial(*g.material, skinned);
-            lastMat_ = g.material;
-            lastSkinned_ = skinned;
-        }
+        if (!SetMaterial(*g.material, g.receive, skinned)) return;
         if (skinned) SetBones(cur_->bones, cur_->rootBone, g);
-        float sh[4] = {g.receive ? shadowUniform_[0] : 0.0f, shadowUniform_[1], shadowUniform_[2], shadowUniform_[3]};
-        glUniform4fv(cur_->shadow, 1, sh);
         GLsizei count = BindGroup(g);
         if (!count) return;
         glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, (GLsizei)g.count);
@@ -823,8 +850,12 @@ private:
         GLuint id = 0;
         GLint viewProj = -1, bones = -1, rootBone = -1;
     };
-    LitProgram lits_[4];  // [cutout + 2 * skinned]
+    LitProgram lits_[24];  // by shadow mode (0 to 2), textured, cutout, skinned
     LitProgram* cur_ = nullptr;
+    std::string litError_;
+    const ViewState* view_ = nullptr;  // the view being drawn, for programs first bound in it
+    float texel_ = 0;
+    uint32_t viewSerial_ = 0;
     DepthProgram depths_[2];  // [skinned]
     GLuint ui_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     GLint uiScreen_ = -1, uiEncode_ = -1;
@@ -848,7 +879,6 @@ private:
     int screenW_ = 0, screenH_ = 0, samples_ = 0;
     float scale_ = 1;
     const Material* lastMat_ = nullptr;
-    bool lastSkinned_ = false;
     std::vector<float> staging_;
     std::string name_, vendor_, version_;
 };

@@ -1,6 +1,8 @@
 #pragma once
 // GLSL sources without their #version line: the GL device prepends "#version 330 core"; a GLES 3 build
 // prepends "#version 300 es" and default precisions instead. Colours arrive sRGB and are lit in linear space.
+// The lit shader's variants come from defines set before both stages: SHADOWS 0 (none), 1 (hard) or 2 (soft),
+// TEXTURED (samples the main texture; else white) and CUTOUT (alpha test).
 namespace engine::render_internal::shaders {
 
 // Put before every fragment shader's body.
@@ -62,7 +64,11 @@ void main() {
     // sRGB vertex colours to linear: a cubic fit of the sRGB curve (pow is costly on software rasterisers).
     vec3 c = aColor.rgb;
     vColor = vec4(c * (c * (c * 0.305306011 + 0.682171111) + 0.012522878), aColor.a);
+#if SHADOWS > 0
     vShadow = uLightVP * vec4(w.xyz + vNormal * uNormalBias, 1.0);
+#else
+    vShadow = vec4(0.0, 0.0, 0.0, 1.0);
+#endif
     gl_Position = uViewProj * w;
 }
 )";
@@ -86,7 +92,7 @@ uniform vec3 uGround;
 uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec4 uFog;          // start, end, density, on
-uniform vec4 uShadow;       // mode (0, 1, 2), strength, depth bias, texel size
+uniform vec4 uShadow;       // the view's mode (0, 1, 2), strength, depth bias, texel size
 // Point and spot lights: position and 1 / range^2; linear colour and the cone's outer cosine;
 // the spot's direction and its inner cosine (a point light has cosines -2 and -1: no cone).
 uniform int uPointCount;
@@ -97,11 +103,15 @@ out vec4 fragColor;
 
 
 float shadowVisibility() {
-    if (uShadow.x < 0.5) return 1.0;
+#if SHADOWS == 0
+    return 1.0;
+#else
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float ref = p.z - uShadow.z;
-    if (uShadow.x < 1.5) return texture(uShadowMap, vec3(p.xy, ref));
+#if SHADOWS == 1
+    return texture(uShadowMap, vec3(p.xy, ref));
+#else
     // Soft: four filtered taps around the point (each already blends 2 x 2 texels): a 4 x 4 texel footprint.
     vec2 o = vec2(uShadow.w);
     float sum = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), ref));
@@ -109,12 +119,17 @@ float shadowVisibility() {
     sum += texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), ref));
     sum += texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), ref));
     return sum * 0.25;
+#endif
+#endif
 }
 
 void main() {
-    vec4 tex = texture(uTex, vUV);
-    vec4 base = uColor * tex * vColor;
-#ifdef CUTOUT
+#if TEXTURED
+    vec4 base = uColor * texture(uTex, vUV) * vColor;
+#else
+    vec4 base = uColor * vColor;
+#endif
+#if CUTOUT
     if (base.a < uMat.z) discard;
 #endif
     vec3 col = base.rgb;

@@ -9,10 +9,13 @@
 // `--window`: the same round drawn through the GL device at 720 x 1280, one run per quality level (each in a
 // process of its own, with that level's crowd), timed frame by frame in Play: the median and 90th percentile
 // frame, triangles and draw calls a frame, the CPU time a frame of the main thread and of the rasteriser's
-// threads (`main_cpu_ms`, `raster_cpu_ms`: which one the frame waits on), the longest frame from launch to Play
-// and the wall time to the count; the peak memory of the run and, measured first in the same process, the peak of an empty GL window,
-// so the game's own share is the difference. Run it as
-// `LP_NUM_THREADS=4 SDL_VIDEODRIVER=offscreen taskset -c 0-4 RedLightBench --window` (five cores).
+// threads (`main_cpu_ms`, `raster_cpu_ms`: which one the frame waits on); the peak memory of the run and,
+// measured first in the same process, the peak of an empty GL window, so the game's own share is the
+// difference. BM_RedLightLaunch runs the launch again on the wall clock, paced like the game: the longest frame
+// from launch to Play, the frames over 700 ms and the seconds to the count (with and without the launch ad's
+// time on screen). Run it as
+// `LP_NUM_THREADS=4 SDL_VIDEODRIVER=offscreen taskset -c 0-4 RedLightBench --window` (five cores);
+// `--launch-log` prints the launch's state changes and every frame over 100 ms.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -27,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/support/BenchSupport.h"
@@ -41,6 +45,7 @@
 #include "engine/platform/Preferences.h"
 #include "engine/render/RenderPipeline.h"
 #include "gameplay/round/GamerManager.h"
+#include "services/AdsOpenManager.h"
 #include "scenes/GameScenes.h"
 #include "scenes/content/Content.h"
 
@@ -50,11 +55,13 @@ namespace {
 
 int g_bots = 44;
 bool g_botsAsked = false;  // --bots given: the round spawns g_bots (44 too) through the override below
+bool g_launchLog = false;  // --launch-log: every launch frame over 100 ms on stderr, with the state it was in
 
 struct FreshGame {
     std::string dir;
-    // `quality` 0 to 3 (Ultra: 44 bots); `game` false: the engine alone, no scene.
-    explicit FreshGame(bool headless = true, int quality = 3, bool game = true) {
+    // `quality` 0 to 3 (Ultra: 44 bots); `game` false: the engine alone, no scene; `realClock`: the wall clock,
+    // as the game runs in its window (waits take real seconds however long a frame is).
+    explicit FreshGame(bool headless = true, int quality = 3, bool game = true, bool realClock = false) {
         char tmpl[] = "/tmp/elimination-bench-XXXXXX";
         dir = mkdtemp(tmpl);
         Platform::Init(dir);
@@ -62,7 +69,7 @@ struct FreshGame {
         Preferences::SetInt("GraphicManager", quality);
         Log::SetLevel(LogLevel::Error);
         EngineConfig c;
-        c.manualClock = true;
+        c.manualClock = !realClock;
         c.seed = 2027;
         Engine::Init(c);
         WindowSettings::width = 720;
@@ -205,10 +212,14 @@ ThreadCpu ReadThreadCpu() {
 struct WindowFigures {
     int ok = 0;  // 1: measured; 0: no window; -1: the round did not reach Play
     int frames = 0;
-    double medianMs = 0, p90Ms = 0, worstBeforePlayMs = 0, secondsToCount = 0;
+    double medianMs = 0, p90Ms = 0;
     double mainCpuMs = 0, rasterCpuMs = 0;  // CPU time a Play frame, main thread and rasteriser threads
     double triangles = 0, drawCalls = 0;
     long emptyKb = 0, peakKb = 0;
+    // Launch (the real clock): the longest frame, frames over 700 ms, seconds to the count, seconds the
+    // launch's app-open ad was on screen (the game's time stands still under it).
+    double worstLaunchMs = 0, secondsToCount = 0, adSeconds = 0;
+    int framesOver700 = 0;
 };
 
 double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
@@ -216,8 +227,10 @@ double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::ti
 }
 
 // In a child process: GL state and the allocator's high-water mark start fresh for every level.
+// `frames` 0: the launch alone, on the real clock and paced to 60 frames a second like the game's own loop.
 WindowFigures MeasureWindowRound(int quality, int frames) {
     WindowFigures out;
+    const bool launchOnly = frames == 0;
     {
         FreshGame empty(false, quality, false);
         if (!RenderPipeline::hasDevice()) return out;
@@ -225,23 +238,45 @@ WindowFigures MeasureWindowRound(int quality, int frames) {
         out.emptyKb = PeakResidentKb();
     }
     const auto launch = std::chrono::steady_clock::now();
-    FreshGame game(false, quality);
-    auto last = launch;
+    FreshGame game(false, quality, true, launchOnly);
+    auto last = launch, next = launch;
     bool counting = false;
-    while (GameStateManager::CurrentState() != GameState::Play && Time::unscaledTime < 60) {
+    GameState logged = GameState::None;
+    while (GameStateManager::CurrentState() != GameState::Play && Time::unscaledTime < 60 &&
+           Ms(launch, last) < 120000) {
         Engine::Frame();
         const auto now = std::chrono::steady_clock::now();
-        out.worstBeforePlayMs = std::max(out.worstBeforePlayMs, Ms(last, now));
-        last = now;
+        const double ms = Ms(last, now);
+        out.worstLaunchMs = std::max(out.worstLaunchMs, ms);
+        if (ms > 700) ++out.framesOver700;
+        if (AdsOpenManager::IsShowing) out.adSeconds += ms / 1000;
+        if (g_launchLog && GameStateManager::CurrentState() != logged) {
+            logged = GameStateManager::CurrentState();
+            std::fprintf(stderr, "launch frame %d at %.2f s: state %s\n", Time::frameCount, Ms(launch, now) / 1000,
+                         GameStateName(logged));
+        }
+        if (g_launchLog && ms > 100)
+            std::fprintf(stderr, "launch frame %d at %.2f s: %.0f ms in %s (%d draws, %d triangles)\n",
+                         Time::frameCount, Ms(launch, now) / 1000, ms, GameStateName(GameStateManager::CurrentState()),
+                         RenderPipeline::drawCalls(), RenderPipeline::triangles());
         if (!counting && GameStateManager::CurrentState() == GameState::Ready) {
             counting = true;
             out.secondsToCount = Ms(launch, now) / 1000;
+        }
+        last = now;
+        if (launchOnly) {
+            next += std::chrono::microseconds(16667);
+            if (next > now) std::this_thread::sleep_until(next);
+            else next = now;
+            last = std::chrono::steady_clock::now();
         }
     }
     if (GameStateManager::CurrentState() != GameState::Play) {
         out.ok = -1;
         return out;
     }
+    out.ok = 1;
+    if (launchOnly) return out;
     std::vector<double> times;
     times.reserve((size_t)frames);
     const ThreadCpu cpu0 = ReadThreadCpu();
@@ -266,41 +301,44 @@ WindowFigures MeasureWindowRound(int quality, int frames) {
     out.medianMs = times[times.size() / 2];
     out.p90Ms = times[std::min(times.size() - 1, times.size() * 9 / 10)];
     out.peakKb = PeakResidentKb();
-    out.ok = 1;
     return out;
 }
 
 int g_windowFrames = 300;
 bool g_windowFailed = false;  // fails the program, so CI sees it
 
+// One measurement in a child process of its own; false (and the benchmark skipped) when it failed.
+bool MeasureInChild(benchmark::State& state, int quality, int frames, WindowFigures& f) {
+    int fd[2];
+    if (pipe(fd) != 0) {
+        state.SkipWithError("no pipe");
+        return false;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fd[0]);
+        WindowFigures mine = MeasureWindowRound(quality, frames);
+        const ssize_t n = write(fd[1], &mine, sizeof mine);
+        _exit(n == (ssize_t)sizeof mine ? 0 : 1);
+    }
+    close(fd[1]);
+    const ssize_t n = child > 0 ? read(fd[0], &f, sizeof f) : -1;
+    close(fd[0]);
+    int status = 0;
+    if (child > 0) waitpid(child, &status, 0);
+    if (n != (ssize_t)sizeof f) f.ok = -2;
+    if (f.ok > 0) return true;
+    g_windowFailed = true;
+    if (f.ok == 0) state.SkipWithError("no GL window (set SDL_VIDEODRIVER=offscreen)");
+    else state.SkipWithError(f.ok == -1 ? "the round did not reach Play" : "the run failed");
+    return false;
+}
+
 void BM_RedLightWindow(benchmark::State& state) {
-    const int quality = (int)state.range(0);
     WindowFigures f;
     for (auto _ : state) {
-        int fd[2];
-        if (pipe(fd) != 0) {
-            state.SkipWithError("no pipe");
-            return;
-        }
-        const pid_t child = fork();
-        if (child == 0) {
-            close(fd[0]);
-            WindowFigures mine = MeasureWindowRound(quality, g_windowFrames);
-            const ssize_t n = write(fd[1], &mine, sizeof mine);
-            _exit(n == (ssize_t)sizeof mine ? 0 : 1);
-        }
-        close(fd[1]);
-        const ssize_t n = child > 0 ? read(fd[0], &f, sizeof f) : -1;
-        close(fd[0]);
-        int status = 0;
-        if (child > 0) waitpid(child, &status, 0);
-        if (n != (ssize_t)sizeof f) f.ok = -2;
+        if (!MeasureInChild(state, (int)state.range(0), g_windowFrames, f)) return;
         state.SetIterationTime(f.medianMs / 1000);
-    }
-    if (f.ok <= 0) {
-        g_windowFailed = true;
-        if (f.ok == 0) return state.SkipWithError("no GL window (set SDL_VIDEODRIVER=offscreen)");
-        return state.SkipWithError(f.ok == -1 ? "the round did not reach Play" : "the run failed");
     }
     state.counters["median_ms"] = f.medianMs;
     state.counters["p90_ms"] = f.p90Ms;
@@ -311,8 +349,21 @@ void BM_RedLightWindow(benchmark::State& state) {
     state.counters["peak_MB"] = (double)f.peakKb / 1024;
     state.counters["empty_MB"] = (double)f.emptyKb / 1024;
     state.counters["own_MB"] = (double)(f.peakKb - f.emptyKb) / 1024;
-    state.counters["worst_load_ms"] = f.worstBeforePlayMs;
+}
+
+// From launch to Play as a new player gets it in the window: the longest frame, how many took over 700 ms,
+// the seconds to the count, and those seconds less the launch ad's time on screen.
+void BM_RedLightLaunch(benchmark::State& state) {
+    WindowFigures f;
+    for (auto _ : state) {
+        if (!MeasureInChild(state, (int)state.range(0), 0, f)) return;
+        state.SetIterationTime(f.secondsToCount);
+    }
+    state.counters["worst_frame_ms"] = f.worstLaunchMs;
+    state.counters["frames_over_700ms"] = f.framesOver700;
     state.counters["to_count_s"] = f.secondsToCount;
+    state.counters["launch_ad_s"] = f.adSeconds;
+    state.counters["to_count_less_ad_s"] = f.secondsToCount - f.adSeconds;
 }
 
 }  // namespace
@@ -324,6 +375,7 @@ int main(int argc, char** argv) {
     g_bots = TakeInt(args, "--bots", 44);
     g_botsAsked = args.size() != argCount;
     const bool window = TakeFlag(args, "--window");
+    g_launchLog = TakeFlag(args, "--launch-log");
     if (window) {
         // Short: Low only, a second of Play.
         g_windowFrames = quick ? 60 : 300;
@@ -331,8 +383,16 @@ int main(int argc, char** argv) {
                       ->Unit(benchmark::kMillisecond)
                       ->Iterations(1)
                       ->UseManualTime();
+        auto* l = benchmark::RegisterBenchmark("BM_RedLightLaunch", BM_RedLightLaunch)
+                      ->Unit(benchmark::kSecond)
+                      ->Iterations(1)
+                      ->UseManualTime();
         b->ArgName("quality");
-        for (int q = 0; q <= (quick ? 0 : 3); ++q) b->Arg(q);
+        l->ArgName("quality");
+        for (int q = 0; q <= (quick ? 0 : 3); ++q) {
+            b->Arg(q);
+            l->Arg(q);
+        }
     } else {
         benchmark::RegisterBenchmark("BM_RedLightRound", BM_RedLightRound)->Unit(benchmark::kSecond)->Iterations(1);
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/GameStateManager.h"
+#include "engine/render/RenderPipeline.h"
 #include "engine/tween/TransformTweens.h"
 
 using namespace engine;
@@ -15,8 +16,22 @@ void UILoadGame::Awake() {
     GameStateManager::OnStateChanged += {this, &UILoadGame::OnGameStateChanged};
 }
 
+// Not at Awake: a builder sets `anim` after adding this component.
+void UILoadGame::Start() {
+    if (!anim) return;
+    anim->OnStatusChanged += {this, &UILoadGame::OnAnimStatus};
+    OnAnimStatus(anim->Status());
+}
+
+void UILoadGame::OnAnimStatus(UIAnimStatus status) { RenderPipeline::SetSceneCovered(status == UIAnimStatus::IsShow); }
+
+void UILoadGame::OnEnable() { RenderPipeline::SetSceneCovered(anim && anim->Status() == UIAnimStatus::IsShow); }
+
+void UILoadGame::OnDisable() { RenderPipeline::SetSceneCovered(false); }
+
 void UILoadGame::OnDestroy() {
     GameStateManager::OnStateChanged -= {this, &UILoadGame::OnGameStateChanged};
+    RenderPipeline::SetSceneCovered(false);
     if (instance_ == this) instance_.reset();
 }
 

@@ -48,8 +48,14 @@ public:
 
 protected:
     void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:
+    // Fully shown, the screen hides the scene loading behind it, so the 3D view need not be drawn.
+    void OnAnimStatus(UIAnimStatus status);
+
     static inline engine::Ref<UILoadGame> instance_;
 };

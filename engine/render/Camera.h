@@ -66,7 +66,11 @@ public:
     // Renders this camera once, now, into its target (or the screen), outside the frame loop.
     void Render();
 
-    Component* EngineClone() const override { return new Camera(*this); }
+    Component* EngineClone() const override {
+        auto* c = new Camera(*this);
+        c->drawn_ = false;
+        return c;
+    }
 
     // ---- engine internals: game code never touches what follows ----
 public:
@@ -76,6 +80,7 @@ public:
     Vector2 TargetSize() const;
     bool registered_ = false;
     int order_ = 0;
+    bool drawn_ = false;  // rendered at least once (a covered screen still draws a camera's first frame)
 };
 
 }  // namespace engine

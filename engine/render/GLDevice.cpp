@@ -176,6 +176,7 @@ public:
 
     ~GLDevice() override {
         g_gl = nullptr;
+        if (frameFence_) glDeleteSync(frameFence_);
         for (auto& [k, m] : meshes_) FreeMesh(m);
         for (auto& [k, t] : textures_) glDeleteTextures(1, &t.tex);
         for (auto& [k, t] : targets_) FreeTarget(t);
@@ -411,7 +412,17 @@ public:
         return true;
     }
 
-    void Present() override { SDL_GL_SwapWindow(g_window); }
+    void Present() override {
+        // One frame in flight: the software rasteriser otherwise queues dozens of frames behind a fast main
+        // thread and pays for them all in whichever later frame first waits on it (a texture upload), as one
+        // frozen frame.
+        if (frameFence_) {
+            glClientWaitSync(frameFence_, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(5) * 1000 * 1000 * 1000);
+            glDeleteSync(frameFence_);
+        }
+        SDL_GL_SwapWindow(g_window);
+        frameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    }
 
 private:
     void FreeMesh(GpuMesh& m) {
@@ -860,6 +871,7 @@ private:
     GLuint ui_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     GLint uiScreen_ = -1, uiEncode_ = -1;
     bool skipDecode_ = false;
+    GLsync frameFence_ = nullptr;  // the frame presented last
     GLuint instVbo_ = 0;
     std::vector<Group> casterGroups_, opaqueGroups_, transparentGroups_;
     std::vector<float> inst_;

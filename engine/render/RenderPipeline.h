@@ -22,6 +22,11 @@ struct RenderPipeline {
     static int triangles();
     // True when a real GPU device draws (a window or the offscreen driver); false on the null device.
     static bool hasDevice();
+
+    // While an opaque screen covers the whole view (a loading screen fully shown) the 3D cameras are not drawn;
+    // the overlay passes still are. Off at start.
+    static void SetSceneCovered(bool covered);
+    static bool sceneCovered();
 };
 
 // Screen captures, written as PNG.

@@ -599,6 +599,8 @@ struct PendingCapture {
 };
 std::vector<PendingCapture> g_captures;
 
+bool g_sceneCovered = false;
+
 void RenderFrame() {
     Renderer::lastRenderedFrame_ = Time::frameCount;
     int samples = QualitySettings::antiAliasing;
@@ -606,7 +608,13 @@ void RenderFrame() {
     Device& d = device();
     d.BeginFrame(screenWidth, screenHeight, Mathf::Clamp(QualitySettings::resolutionScalingFixedDPIFactor, 0.25f, 1.0f),
                  samples);
-    for (Camera* c : Camera::allCameras()) RenderCamera(*c);
+    // Under a cover only a camera's first frame is drawn, so its first-draw costs (uploads, the driver's shader
+    // variants) are paid behind the cover, not in the frame it lifts.
+    for (Camera* c : Camera::allCameras())
+        if (!g_sceneCovered || !c->drawn_) {
+            RenderCamera(*c);
+            c->drawn_ = true;
+        }
     d.EndScene();
     for (size_t i = 0; i < g_overlays.size(); ++i) {
         std::function<void()> fn = g_overlays[i].fn;  // a pass may add or remove passes
@@ -672,6 +680,8 @@ void RenderPipeline::RemoveOverlayPass(int id) {
 int RenderPipeline::drawCalls() { return device().drawCalls; }
 int RenderPipeline::triangles() { return device().triangles; }
 bool RenderPipeline::hasDevice() { return !device().IsNull(); }
+void RenderPipeline::SetSceneCovered(bool covered) { g_sceneCovered = covered; }
+bool RenderPipeline::sceneCovered() { return g_sceneCovered; }
 
 void ScreenCapture::CaptureScreenshot(const std::string& path) { g_captures.push_back({-1e300, path}); }
 void ScreenCapture::CaptureScreenshotAt(double s, const std::string& path) { g_captures.push_back({s, path}); }
@@ -714,6 +724,7 @@ bool InstallRenderModule(bool headless) {
         SetDevice(nullptr);
     }
     g_captures.clear();
+    g_sceneCovered = false;
     InstallUiBackend();
     g_systems.push_back(Engine::AddSystem(EnginePhase::Input, -100, [] { PumpWindowEvents(); }));
     g_systems.push_back(Engine::AddSystem(EnginePhase::Animation, 100,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/GameStateManager.h"
+#include "engine/render/RenderPipeline.h"
 #include "tests/ui/ScreensFixture.h"
 
 using namespace engine;
@@ -80,6 +81,33 @@ TEST_F(Loading, ShowRunsItsCallbackOnlyWhenItShows) {
     UILoadGame::Show([&] { ++done; });
     Seconds(0.5f);
     EXPECT_EQ(done, 1);
+}
+
+// Only a fully shown screen hides the 3D view: not while it fades in, not from the first frame of its fade out,
+// and never after the screen itself is gone.
+TEST_F(Loading, CoversTheSceneOnlyWhileFullyShown) {
+    EXPECT_FALSE(RenderPipeline::sceneCovered());
+    UILoadGame::Init(true);
+    Frames(1);
+    EXPECT_FALSE(RenderPipeline::sceneCovered()) << "still fading in";
+    Seconds(0.5f);
+    EXPECT_TRUE(RenderPipeline::sceneCovered());
+    UILoadGame::Hide();
+    EXPECT_FALSE(RenderPipeline::sceneCovered()) << "the scene shows through the fade out";
+    Seconds(0.5f);
+    EXPECT_FALSE(RenderPipeline::sceneCovered());
+
+    UILoadGame::Init(true);
+    Seconds(0.5f);
+    ASSERT_TRUE(RenderPipeline::sceneCovered());
+    load->gameObject->SetActive(false);
+    EXPECT_FALSE(RenderPipeline::sceneCovered()) << "a disabled screen covers nothing";
+    load->gameObject->SetActive(true);
+    UILoadGame::Init(true);
+    Seconds(0.5f);
+    ASSERT_TRUE(RenderPipeline::sceneCovered());
+    Object::DestroyImmediate(load->gameObject);
+    EXPECT_FALSE(RenderPipeline::sceneCovered());
 }
 
 TEST_F(Loading, RestartShowsARepeatedRestartHidesAndIdleCountsOnlyAfterAResult) {

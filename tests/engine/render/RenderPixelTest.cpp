@@ -121,6 +121,33 @@ TEST_F(RenderPixelTest, LitCubeAndItsShadowAtHighQualityOnly) {
     EXPECT_GT(At(*low, cubeTop).r, 0.5f);
 }
 
+// Under a cover the 3D view is not drawn (the screen is only cleared), except a camera's first frame, whose
+// first-draw costs are paid behind the cover; uncovered, the view is back the next frame.
+TEST_F(RenderPixelTest, ACoveredSceneDrawsOnlyANewCamerasFirstFrame) {
+    if (!gpu_) GTEST_SKIP() << "no OpenGL 3.3 context can be made here (SDL offscreen/EGL unavailable)";
+    GameObject* camGo = GameObject::Create("Camera");
+    camGo->transform->SetPosition({0, 0, -5});
+    Camera* cam = camGo->AddComponent<Camera>();
+    cam->backgroundColor = Color(0.1f, 0.1f, 0.3f, 1);
+    GameObject* cube = CreatePrimitive(PrimitiveType::Cube, "Cube");
+    cube->GetComponent<MeshRenderer>()->sharedMaterial = Material::Create(Color(0.9f, 0.1f, 0.1f), ShadingModel::Unlit);
+    const Vector3 middle(90, 160, 0);
+
+    RenderPipeline::SetSceneCovered(true);
+    Engine::Frame();
+    EXPECT_GT(RenderPipeline::triangles(), 0) << "a new camera's first frame is drawn under the cover";
+    auto covered = Shot("covered.png");
+    ASSERT_TRUE(covered);
+    EXPECT_EQ(RenderPipeline::triangles(), 0);
+    EXPECT_LT(Luma(At(*covered, middle)), 0.02f) << "only cleared";
+
+    RenderPipeline::SetSceneCovered(false);
+    auto shown = Shot("uncovered.png");
+    ASSERT_TRUE(shown);
+    EXPECT_GT(RenderPipeline::triangles(), 0);
+    EXPECT_GT(At(*shown, middle).r, 0.5f);
+}
+
 TEST_F(RenderPixelTest, ACameraRendersIntoAnOffscreenTarget) {
     if (!gpu_) GTEST_SKIP() << "no OpenGL 3.3 context can be made here (SDL offscreen/EGL unavailable)";
     GameObject* camGo = GameObject::Create("Camera");

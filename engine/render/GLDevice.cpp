@@ -91,7 +91,8 @@ struct GpuMesh {
 struct GpuTexture {
     GLuint tex = 0;
     uint32_t version = 0;
-    bool raw = false;  // sampled without the sRGB decode (the UI pass)
+    bool raw = false;       // sampled without the sRGB decode (the UI pass)
+    bool uiFilter = false;  // minified as the UI pass samples it (one mip level)
 };
 struct GpuTarget {
     GLuint fbo = 0, color = 0, depth = 0;
@@ -141,14 +142,15 @@ public:
             d.rootBone = glGetUniformLocation(d.id, "uRootBone");
         }
         glGenBuffers(1, &instVbo_);
-        if (!(ui_ = Link(shaders::k2DVertex, shaders::k2DFragment, err))) return false;
-        uiScreen_ = glGetUniformLocation(ui_, "uScreen");
-        uiEncode_ = glGetUniformLocation(ui_, "uEncode");
         GLint extensions = 0;
         glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
         for (GLint i = 0; i < extensions; ++i)
             if (const char* e = (const char*)glGetStringi(GL_EXTENSIONS, (GLuint)i))
                 skipDecode_ = skipDecode_ || std::strcmp(e, "GL_EXT_texture_sRGB_decode") == 0;
+        // Without the undecoded sampling the UI shader encodes what the sampler decoded.
+        if (!(ui_ = Link(shaders::k2DVertex, shaders::k2DFragment, err, skipDecode_ ? "" : "#define ENCODE 1\n")))
+            return false;
+        uiScreen_ = glGetUniformLocation(ui_, "uScreen");
         glUseProgram(ui_);
         glUniform1i(glGetUniformLocation(ui_, "uTex"), 0);
         glGenVertexArrays(1, &uiVao_);
@@ -364,7 +366,6 @@ public:
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glUseProgram(ui_);
         glUniform2f(uiScreen_, (float)screenW_, (float)screenH_);
-        glUniform1f(uiEncode_, skipDecode_ ? 0.0f : 1.0f);
         glBindVertexArray(uiVao_);
         glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
         glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(verts.size() * sizeof(Vertex2D)), verts.data(), GL_STREAM_DRAW);
@@ -380,7 +381,7 @@ public:
             } else {
                 glDisable(GL_SCISSOR_TEST);
             }
-            BindTexture(b.texture, !skipDecode_);
+            BindTexture(b.texture, !skipDecode_, true);
             glDrawElements(GL_TRIANGLES, (GLsizei)b.indexCount, GL_UNSIGNED_INT, (void*)(uintptr_t)(b.firstIndex * 4));
             ++drawCalls;
         }
@@ -556,7 +557,9 @@ private:
     }
 
     // `decode`: sampled as linear colour (3D); false: the stored sRGB bytes as they are (the UI pass).
-    void BindTexture(const Texture* t, bool decode = true) {
+    // `ui`: the UI pass, which reads one mip level instead of blending two: its images are drawn near their own
+    // size, where the nearest level is the same picture, and the rasteriser's blend of two levels costs.
+    void BindTexture(const Texture* t, bool decode = true, bool ui = false) {
         bool* raw = nullptr;
         if (const auto* rt = dynamic_cast<const RenderTexture*>(t)) {
             GpuTarget& g = targets_[rt];
@@ -593,8 +596,14 @@ private:
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
                 g.version = t2->version();
                 g.raw = false;
+                g.uiFilter = false;
             } else {
                 glBindTexture(GL_TEXTURE_2D, g.tex);
+            }
+            if (g.uiFilter != ui && t2->filterMode != FilterMode::Point) {
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                                ui ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+                g.uiFilter = ui;
             }
         }
         if (skipDecode_ && *raw == decode) {
@@ -869,7 +878,7 @@ private:
     uint32_t viewSerial_ = 0;
     DepthProgram depths_[2];  // [skinned]
     GLuint ui_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
-    GLint uiScreen_ = -1, uiEncode_ = -1;
+    GLint uiScreen_ = -1;
     bool skipDecode_ = false;
     GLsync frameFence_ = nullptr;  // the frame presented last
     GLuint instVbo_ = 0;

@@ -206,12 +206,14 @@ inline const char* k2DFragment = R"(
 in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTex;
-uniform float uEncode;  // 1: the sampler decoded the sRGB texture, so encode it back
 out vec4 fragColor;
 void main() {
-    // Textures are stored sRGB; the UI blends in sRGB, so it samples them undecoded where the driver can.
+    // Textures are stored sRGB; the UI blends in sRGB, so it samples them undecoded where the driver can
+    // (ENCODE: it cannot, so what the sampler decoded is encoded back).
     vec4 t = texture(uTex, vUV);
-    if (uEncode > 0.5) t.rgb = toSrgb(t.rgb);
+#ifdef ENCODE
+    t.rgb = toSrgb(t.rgb);
+#endif
     fragColor = t * vColor;
 }
 )";

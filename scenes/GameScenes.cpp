@@ -1,5 +1,7 @@
 #include "scenes/GameScenes.h"
 
+#include <memory>
+
 #include "core/DataManager.h"
 #include "core/DebugMode.h"
 #include "core/GameCoreManager.h"
@@ -15,6 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "foundation/MainThreadDispatcher.h"
 #include "foundation/QualityManager.h"
+#include "foundation/UIToggle.h"
 #include "gameplay/audio/MusicManager.h"
 #include "gameplay/audio/SoundManager.h"
 #include "scenes/content/Content.h"
@@ -63,17 +66,26 @@ void BuildSplash(Scene) { GameObject::Create("Splash")->AddComponent<SplashScene
 // The main scene: every manager, the UI root and the services, and the start-up flow; it stays loaded for the
 // whole run.
 void BuildMain(Scene) {
-    MainScene main = BuildMainServices();
-    auto* flow = GameObject::Create("GameUIManager")->AddComponent<GameUIManager>();
-    flow->splashScreen = main.splashScreen;
-    flow->upgradeScreen = main.upgradeScreen;
-    flow->mainScreen = main.menuCanvas->GetComponentInChildren<UIMainScreen>(true);
-    flow->gameOverScreen = main.resultCanvas->GetComponentInChildren<UIGameOver>(true);
+    BuildMainServices([](const MainScene& main) {
+        auto* flow = GameObject::Create("GameUIManager")->AddComponent<GameUIManager>();
+        flow->splashScreen = main.splashScreen;
+        flow->upgradeScreen = main.upgradeScreen;
+        flow->mainScreen = main.menuCanvas->GetComponentInChildren<UIMainScreen>(true);
+        flow->gameOverScreen = main.resultCanvas->GetComponentInChildren<UIGameOver>(true);
+    });
 }
 
 }  // namespace
 
-MainScene BuildMainServices() {
+void BuildMainServices(std::function<void(const MainScene&)> done) {
+    // What the later steps build on; they run on later frames, so they hold handles, not pointers.
+    struct Parts {
+        Ref<QualityManager> quality;
+        Ref<GameObject> ui, menu, result;
+        Ref<UIToggle> soundToggle, musicToggle;
+    };
+    auto parts = std::make_shared<Parts>();
+
     GameObject* managers = GameObject::Create("Managers");
     managers->AddComponent<MainThreadDispatcher>();
     managers->AddComponent<GameStateManager>();
@@ -85,7 +97,7 @@ MainScene BuildMainServices() {
     managers->AddComponent<GameCoreManager>();
     managers->AddComponent<SceneHelper>();
     managers->AddComponent<LoadGameContent>();
-    auto* quality = managers->AddComponent<QualityManager>();
+    parts->quality = managers->AddComponent<QualityManager>();
     managers->AddComponent<LocalizedManager>();
 
     GameObject* services = GameObject::Create("Services");
@@ -107,35 +119,47 @@ MainScene BuildMainServices() {
     services->AddComponent<GameAnalyticsHelper>()->gameAnalytics = secondAnalytics;
 
     GameObject* ui = GameObject::Create("UIRoot");
+    parts->ui = ui;
     auto* uiManager = ui->AddComponent<UIManager>();
     data->uiManager = uiManager;
     BuildDebugPanel(ui->transform);
     GameObject* menu = BuildMenuScreen(ui);
+    parts->menu = menu;
     ads->parentTransform = GetRect(menu);
-    BuildUIScreens(ui);
-    GameObject* result = BuildResultScreen(ui);
-    BuildMetaPopups(ui, menu);
-    SettingsPanel settings = BuildSettingsPanel(ui, menu);
-    quality->graphicSlider = settings.graphicSlider;
-    quality->qualityStatus = settings.qualityStatus;
-    BuildCharacterShop(ui, menu, result);
-    GameObject* splash = BuildSplashScreen(ui);
-    BuildCoinCounter(ui, splash);
-    GameObject* upgrade = GameObject::Create("UpgradeScreen", ui->transform);
-    upgrade->SetActive(false);
-    BuildUpgradeRoomWays(menu, upgrade);
 
-    GameObject::Create("SoundManager")->AddComponent<SoundManager>()->soundToggle = settings.soundToggle;
-    {
-        GameObject* music = GameObject::Create("MusicManager");
-        ConstructionScope scope(music);
-        music->AddComponent<AudioSource>()->playOnAwake = false;
-        auto* player = music->AddComponent<MusicManager>();
-        player->defaultClip = Resources::Load<AudioClip>("tracks/lobby");
-        player->musicToggle = settings.musicToggle;
-    }
+    // The screens are the bulk of the build: a few a frame, behind a window that keeps drawing.
+    SceneManager::BuildLater([parts] {
+        BuildUIScreens(parts->ui.get());
+        parts->result = BuildResultScreen(parts->ui.get());
+    });
+    SceneManager::BuildLater([parts] {
+        BuildMetaPopups(parts->ui.get(), parts->menu.get());
+        SettingsPanel settings = BuildSettingsPanel(parts->ui.get(), parts->menu.get());
+        parts->quality->graphicSlider = settings.graphicSlider;
+        parts->quality->qualityStatus = settings.qualityStatus;
+        parts->soundToggle = settings.soundToggle;
+        parts->musicToggle = settings.musicToggle;
+    });
+    SceneManager::BuildLater([parts] { BuildCharacterShop(parts->ui.get(), parts->menu.get(), parts->result.get()); });
+    SceneManager::BuildLater([parts, done] {
+        GameObject* ui = parts->ui.get();
+        GameObject* splash = BuildSplashScreen(ui);
+        BuildCoinCounter(ui, splash);
+        GameObject* upgrade = GameObject::Create("UpgradeScreen", ui->transform);
+        upgrade->SetActive(false);
+        BuildUpgradeRoomWays(parts->menu.get(), upgrade);
 
-    return {splash, upgrade, menu, result};
+        GameObject::Create("SoundManager")->AddComponent<SoundManager>()->soundToggle = parts->soundToggle.get();
+        {
+            GameObject* music = GameObject::Create("MusicManager");
+            ConstructionScope scope(music);
+            music->AddComponent<AudioSource>()->playOnAwake = false;
+            auto* player = music->AddComponent<MusicManager>();
+            player->defaultClip = Resources::Load<AudioClip>("tracks/lobby");
+            player->musicToggle = parts->musicToggle.get();
+        }
+        if (done) done({splash, upgrade, parts->menu.get(), parts->result.get()});
+    });
 }
 
 void RegisterGameScenes() {

@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/internal/Lifetime.h"
 
@@ -23,6 +24,8 @@ struct PendingOp {
     const Registered* reg = nullptr;
     LoadSceneMode mode = LoadSceneMode::Single;
     int frames = 0;
+    bool started = false;                          // the builder has run
+    std::deque<std::function<void()>> steps;      // its later steps, not run yet
 };
 
 struct State {
@@ -32,6 +35,7 @@ struct State {
     SceneRecord* survivors = nullptr;
     SceneRecord* active = nullptr;
     SceneRecord* building = nullptr;
+    std::deque<std::function<void()>>* laterSteps = nullptr;  // where BuildLater queues, while building
     std::deque<PendingOp> ops;
     int nextHandle = 1;
     int loadFrames = 3;
@@ -85,9 +89,10 @@ void Finish(PendingOp& p) {
     p.op->completed.Invoke(p.op.get());
 }
 
-void ActivateLoad(PendingOp& p) {
+// Runs the builder, or the next of the steps it left for later; true once the scene is built.
+bool BuildStep(PendingOp& p) {
     State& st = S();
-    if (p.mode == LoadSceneMode::Single) {
+    if (!p.started && p.mode == LoadSceneMode::Single) {
         std::vector<SceneRecord*> others = st.loaded;
         for (SceneRecord* o : others) {
             if (o == p.scene) continue;
@@ -97,9 +102,25 @@ void ActivateLoad(PendingOp& p) {
         }
     }
     SceneRecord* prevBuilding = st.building;
+    auto* prevSteps = st.laterSteps;
     st.building = p.scene;
-    InvokeGuarded(("scene builder " + p.scene->name).c_str(), nullptr, [&] { p.reg->builder(Scene(p.scene->handle)); });
+    st.laterSteps = &p.steps;
+    if (!p.started) {
+        p.started = true;
+        InvokeGuarded(("scene builder " + p.scene->name).c_str(), nullptr,
+                      [&] { p.reg->builder(Scene(p.scene->handle)); });
+    } else if (!p.steps.empty()) {
+        std::function<void()> step = std::move(p.steps.front());
+        p.steps.pop_front();
+        InvokeGuarded(("scene builder " + p.scene->name).c_str(), nullptr, step);
+    }
     st.building = prevBuilding;
+    st.laterSteps = prevSteps;
+    return p.steps.empty();
+}
+
+void Activate(PendingOp& p) {
+    State& st = S();
     p.scene->loaded = true;
     p.scene->live = true;
     if (p.mode == LoadSceneMode::Single || !st.active) {
@@ -275,7 +296,9 @@ Scene SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
     p.mode = mode;
     p.scene = NewScene(reg->name, reg->buildIndex);
     S().loaded.push_back(p.scene);
-    ActivateLoad(p);
+    while (!BuildStep(p)) {
+    }
+    Activate(p);
     Finish(p);
     return Scene(p.scene->handle);
 }
@@ -365,6 +388,14 @@ Scene SceneManager::DontDestroyOnLoadScene() { return Scene(scene_internal::Surv
 
 bool SceneManager::Busy() { return !S().ops.empty(); }
 
+void SceneManager::BuildLater(std::function<void()> step) {
+    if (!step) return;
+    if (S().laterSteps)
+        S().laterSteps->push_back(std::move(step));
+    else
+        step();
+}
+
 void SceneManager::Step() {
     State& st = S();
     // One operation at a time, in the order asked.
@@ -385,9 +416,14 @@ void SceneManager::Step() {
     ++p.frames;
     p.op->progress = std::min(0.9f, 0.9f * (float)p.frames / (float)st.loadFrames);
     if (p.frames < st.loadFrames || !p.op->allowSceneActivation) return;
-    PendingOp done = p;
+    // A builder's later steps run one a frame on the wall clock; a manual clock runs them all now.
+    const bool allNow = Engine::Config().manualClock;
+    bool built = BuildStep(p);
+    while (!built && allNow) built = BuildStep(p);
+    if (!built) return;
+    PendingOp done = std::move(st.ops.front());
     st.ops.pop_front();
-    ActivateLoad(done);
+    Activate(done);
     Finish(done);
 }
 

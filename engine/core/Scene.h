@@ -58,8 +58,13 @@ public:
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name,
                                                           LoadSceneMode mode = LoadSceneMode::Single);
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
-    // Loads at once (the builder runs inside this call).
+    // Loads at once (the builder and its later steps run inside this call).
     static Scene LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+    // From a builder or one of its steps: runs `step` later in the same build, after the steps queued before
+    // it and before the scene is activated; its objects join the scene too. On the wall clock an async load runs
+    // one step a frame, so a big scene builds over frames that keep drawing; on a manual clock (tests, headless
+    // runs) every step runs in the load's frame, as one builder would. Outside a build it runs at once.
+    static void BuildLater(std::function<void()> step);
     static std::shared_ptr<AsyncOperation> UnloadSceneAsync(const std::string& name);
     static std::shared_ptr<AsyncOperation> UnloadSceneAsync(Scene scene);
     // An empty loaded scene made at run time (no builder); invalid when the name is already loaded.

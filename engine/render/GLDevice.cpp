@@ -371,6 +371,10 @@ public:
         glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(verts.size() * sizeof(Vertex2D)), verts.data(), GL_STREAM_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(idx.size() * 4), idx.data(), GL_STREAM_DRAW);
         glActiveTexture(GL_TEXTURE0);
+        // New textures first: an upload's mipmaps make the software rasteriser finish every draw queued before
+        // them, so uploads between the draws would run the frame's UI in as many pieces as it has new textures.
+        for (const Batch2D& b : batches)
+            if (b.indexCount > 0) BindTexture(b.texture, !skipDecode_);
         for (const Batch2D& b : batches) {
             if (b.indexCount == 0) continue;
             if (b.clip.width >= 0) {

@@ -66,6 +66,53 @@ TEST_F(Lifecycle, SceneLoadRunsEveryAwakeBeforeAnyStart) {
     EXPECT_LT(Index("a.Start"), Index("a.Update"));
 }
 
+// A builder's later steps run in order (a step's own later step after those already queued) and all before the
+// scene wakes: one a frame on the wall clock, all in the load's frame on the manual clock. Their objects join the
+// scene being built, and outside a build a step runs at once.
+TEST_F(Lifecycle, LaterBuildStepsRunInOrderBeforeTheSceneWakes) {
+    static std::vector<std::string> built;
+    for (bool wallClock : {false, true}) {
+        SCOPED_TRACE(wallClock ? "wall clock" : "manual clock");
+        EngineConfig config;
+        config.manualClock = !wallClock;
+        Engine::Init(config);
+        trace.clear();
+        built.clear();
+        SceneManager::RegisterScene("Steps", 1, [](Scene) {
+            GameObject::Create("root")->AddComponent<Tracer>("root");
+            built.push_back("builder");
+            SceneManager::BuildLater([] {
+                built.push_back("one");
+                GameObject::Create("one")->AddComponent<Tracer>("one");
+                SceneManager::BuildLater([] { built.push_back("three"); });
+            });
+            SceneManager::BuildLater([] { built.push_back("two"); });
+        });
+        auto op = SceneManager::LoadSceneAsync("Steps", LoadSceneMode::Additive);
+        ASSERT_TRUE(op);
+        int frames = 0;
+        while (!op->isDone && frames < 20) {
+            Engine::Frame();
+            ++frames;
+            if (!op->isDone) {
+                EXPECT_EQ(Index("root.Awake"), -1) << "frame " << frames;
+                EXPECT_LT(op->progress, 0.9f + 1e-6f);
+            }
+        }
+        ASSERT_TRUE(op->isDone);
+        EXPECT_EQ(built, (std::vector<std::string>{"builder", "one", "two", "three"}));
+        EXPECT_EQ(frames, wallClock ? 6 : 3) << "three load frames, then one a step on the wall clock";
+        EXPECT_GE(Index("root.Awake"), 0);
+        EXPECT_LT(Index("root.Awake"), Index("one.Awake"));
+        GameObject* one = GameObject::Find("one");
+        ASSERT_NE(one, nullptr);
+        EXPECT_EQ(one->scene().name(), "Steps");
+    }
+    bool ran = false;
+    SceneManager::BuildLater([&] { ran = true; });
+    EXPECT_TRUE(ran) << "outside a build";
+}
+
 TEST_F(Lifecycle, ActivationHoldAtNinetyPercent) {
     SceneManager::RegisterScene("Held", 1, [](Scene) { GameObject::Create("x")->AddComponent<Tracer>("x"); });
     auto op = SceneManager::LoadSceneAsync("Held", LoadSceneMode::Additive);

@@ -426,10 +426,24 @@ void World::RemoveJoint(Joint* j) {
 
 void World::DropJoint(JointState* j) {
     if (j->constraint) {
-        dyn.removeConstraint(j->constraint.get());
+        if (j->inWorld) dyn.removeConstraint(j->constraint.get());
+        j->inWorld = false;
         j->constraint.reset();
     }
     j->a = j->b = nullptr;
+}
+
+// A constraint between bodies that do not move by themselves solves nothing, yet Bullet walks every
+// constraint for every island of every step: a crowd of animated figures holds ten ragdoll joints each.
+void World::FileJoint(JointState* j) {
+    if (!j->constraint) return;
+    const bool needed = (j->a && j->a->dynamic()) || (j->b && j->b->dynamic());
+    if (needed == j->inWorld) return;
+    if (needed)
+        dyn.addConstraint(j->constraint.get(), !j->owner->enableCollision_);
+    else
+        dyn.removeConstraint(j->constraint.get());
+    j->inWorld = needed;
 }
 
 void World::DropJointsOf(BodyState* b) {
@@ -508,7 +522,7 @@ void World::BuildJoint(JointState* j) {
     j->keyConnected = joint->connectedBody.get();
     j->keyAnchor = joint->anchor;
     j->keyAxis = joint->axis;
-    dyn.addConstraint(c, !joint->enableCollision_);
+    FileJoint(j);
 }
 
 // ---- stepping ----
@@ -610,6 +624,14 @@ void World::Sync(bool full) {
         uint32_t v = rb->transform->worldVersion();
         bool changed = v != b->version;
         b->moved = false;
+        const bool unseen = b->Unseen();
+        if (unseen && b->inWorld) {
+            RemoveBodyFromWorld(b);
+        } else if (!unseen && !b->inWorld) {
+            PlaceBody(b, true);
+            AddBodyToWorld(b);
+            b->version = v;
+        }
         if (b->hasMovePos || b->hasMoveRot) {
             Transform* t = rb->transform;
             Vector3 p = b->hasMovePos ? b->movePos : t->position();
@@ -620,7 +642,7 @@ void World::Sync(bool full) {
             b->moved = true;
             b->version = v;
         } else if (v != b->version || b->poseStale) {
-            if (b->Unseen())
+            if (unseen)
                 b->poseStale = true;
             else
                 PlaceBody(b, b->dynamic() || b->poseStale);
@@ -638,7 +660,10 @@ void World::Sync(bool full) {
         if (j->constraint && (joint->connectedBody.get() != j->keyConnected || joint->anchor != j->keyAnchor ||
                               joint->axis != j->keyAxis))
             DropJoint(j);
-        if (!j->constraint) BuildJoint(j);
+        if (!j->constraint)
+            BuildJoint(j);
+        else
+            FileJoint(j);
     }
 }
 

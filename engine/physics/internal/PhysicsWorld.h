@@ -78,7 +78,8 @@ struct BodyState : Proxy {
     bool pinned = false;     // a joint ties it to a dynamic body (its pose matters even without a shape)
     bool poseStale = false;  // moved since its pose was last given to Bullet, which could not tell
     bool dynamic() const { return !owner->isKinematic(); }
-    // A kinematic body with no shape, trigger or dynamic partner: nothing in Bullet can see where it is.
+    // A kinematic body with no shape, trigger or dynamic partner: nothing in Bullet can see where it is, so it
+    // waits out of Bullet's world (an animated figure's ragdoll bones, until it falls).
     bool Unseen() const { return !dynamic() && !pinned && triggers.empty() && !compound->getNumChildShapes(); }
 };
 
@@ -88,6 +89,7 @@ struct JointState {
     std::unique_ptr<btTypedConstraint> constraint;
     BodyState* a = nullptr;
     BodyState* b = nullptr;
+    bool inWorld = false;  // the constraint is in Bullet's world: only while a dynamic body hangs on it
     // The settings the constraint was built from.
     Rigidbody* keyConnected = nullptr;
     Vector3 keyAnchor, keyAxis;
@@ -173,6 +175,7 @@ struct World {
     void ApplySettings(BodyState* b);
     void Refile(BodyState* b);  // re-adds a body after a kinematic switch or a layer change
     void BuildJoint(JointState* j);
+    void FileJoint(JointState* j);  // puts a built constraint in Bullet's world, or out, by its bodies
     void DropJoint(JointState* j);
     void DropJointsOf(BodyState* b);
     void SweepFastBodies();

@@ -96,6 +96,33 @@ TEST_F(JointTest, RagdollFallsAndComesToRest) {
     EXPECT_LT(worstGap, 0.05f);                    // joints held together
 }
 
+TEST_F(JointTest, AnAnimatedBoneLetGoHangsFromItsParentWhereTheAnimationLeftIt) {
+    // Two bones of an animated figure: kinematic, colliders off, joined; the animation carries them away.
+    GameObject* hips = Box("hips", Vector3(0, 3, 0), Vector3(0.4f, 0.3f, 0.3f));
+    GameObject* leg = Box("leg", Vector3(0, 2.4f, 0), Vector3(0.2f, 0.6f, 0.2f));
+    auto* hipsBody = hips->AddComponent<Rigidbody>();
+    auto* legBody = leg->AddComponent<Rigidbody>();
+    for (GameObject* go : {hips, leg}) {
+        go->GetComponent<Rigidbody>()->SetKinematic(true);
+        go->GetComponent<BoxCollider>()->SetEnabled(false);
+    }
+    auto* joint = leg->AddComponent<FixedJoint>();
+    joint->connectedBody = hipsBody;
+    Steps(1);
+    for (int i = 1; i <= 20; ++i) {
+        hips->transform->SetPosition(Vector3(0.1f * (float)i, 3, 0));
+        leg->transform->SetPosition(Vector3(0.1f * (float)i, 2.4f, 0));
+        Steps(1);
+    }
+    // The leg falls limp, the hips stay carried: the leg hangs where it was let go, not where it was joined.
+    leg->GetComponent<BoxCollider>()->SetEnabled(true);
+    legBody->SetKinematic(false);
+    Steps(50);
+    EXPECT_NEAR(leg->transform->position().x, 2.0f, 0.02f);
+    EXPECT_NEAR(leg->transform->position().y, 2.4f, 0.05f) << "the joint holds the released leg";
+    EXPECT_NEAR(hips->transform->position().x, 2.0f, 1e-4f);
+}
+
 TEST_F(JointTest, HingeLimitsAndConnectedCollisionSwitch) {
     // A door on a hinge to the world, pushed past its limit.
     GameObject* door = Box("door", Vector3(0.5f, 0, 0), Vector3(1, 2, 0.1f));

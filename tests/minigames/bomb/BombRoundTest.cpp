@@ -235,7 +235,7 @@ TEST_F(BombRound, GoldenStateAfterTwentySecondsOfPlay) {
     h = Mix(h, GamerManager::TotalPlayer);
     h = Mix(h, referee->border->currentRadius);
     h = Mix(h, (double)referee->bombs.size());
-    EXPECT_EQ(h, 951652499634444612ull) << "the round plays differently from the same seed and input";
+    EXPECT_EQ(h, 13769614145630475752ull) << "the round plays differently from the same seed and input";
 }
 
 }  // namespace

@@ -161,7 +161,7 @@ TEST_F(KillAllRound, GoldenStateAfterTwentySecondsOfPlay) {
     driver.reach = 1.2f;
     Hunt([] { return false; }, 20, false);
     const uint64_t h = Mix(GamersHash(), GamerManager::TotalPlayer);
-    EXPECT_EQ(h, 8786206051356110046ull) << "the round plays differently from the same seed and input";
+    EXPECT_EQ(h, 15405244808361496214ull) << "the round plays differently from the same seed and input";
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ TEST_F(RightChoiceRound, GoldenStateAfterTwentySecondsOfPlay) {
     uint64_t h = Mix(GamersHash(), GamerManager::TotalPlayer);
     for (const auto& p : RCPlaneManager::ValidPlanes())
         h = Mix(h, p->transform->position().x * 10 + p->transform->position().z);
-    EXPECT_EQ(h, 4334762226998996707ull) << "the round plays differently from the same seed and input";
+    EXPECT_EQ(h, 5371344106864927303ull) << "the round plays differently from the same seed and input";
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST_F(TugRound, GoldenStateAfterSixSecondsOfPlay) {
     driver.plan = {1, 2, 0};
     PlayUntil([] { return false; }, 6);
     const uint64_t h = Mix(Mix(GamersHash(), ref->transform->position().z), ref->speed);
-    EXPECT_EQ(h, 1583336204471741213ull) << "the round plays differently from the same seed and input";
+    EXPECT_EQ(h, 15020775944278570600ull) << "the round plays differently from the same seed and input";
 }
 
 }  // namespace

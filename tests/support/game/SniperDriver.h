@@ -67,7 +67,9 @@ public:
                 else if (down_) Drag(input, aim, target, 0);
                 break;
             case Phase::Fine:
-                Drag(input, aim, target, 12.0f);
+                // The fine gain is for the last degree or so: on a target far off (the next one, after a shot)
+                // it would turn the view a whole turn past it.
+                Drag(input, aim, target, err < 3.0f ? 12.0f : 1.2f);
                 if (aim->aimStatus == AimStatus::None) {
                     Lift(input);  // the zoom was lost: start over
                     phase_ = Phase::Idle;

@@ -69,6 +69,7 @@ public:
     Component* EngineClone() const override {
         auto* c = new Camera(*this);
         c->drawn_ = false;
+        c->warmSlice_ = 0;
         return c;
     }
 
@@ -80,7 +81,8 @@ public:
     Vector2 TargetSize() const;
     bool registered_ = false;
     int order_ = 0;
-    bool drawn_ = false;  // rendered at least once (a covered screen still draws a camera's first frame)
+    bool drawn_ = false;  // rendered at least once (a covered screen still draws a camera until it has been)
+    int warmSlice_ = 0;   // under a cover: the slice of its draws the next frame draws
 };
 
 }  // namespace engine

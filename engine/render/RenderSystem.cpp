@@ -586,6 +586,29 @@ void RenderCamera(const Camera& cam) {
     device().RenderView(v, g_lists.opaque, g_lists.transparent, g_lists.casters);
 }
 
+// Under a cover a new camera is drawn once, a slice of its draws a frame: the rasteriser compiles a shader
+// variant at the first draw of each new program and state, and a round's first frame holds dozens of them.
+constexpr size_t kCoveredSliceDraws = 32;
+
+void RenderCameraSlice(Camera& cam) {
+    ViewState v{};
+    BuildView(cam, v);
+    CollectDraws(cam, v, g_lists);
+    const size_t total = g_lists.opaque.size() + g_lists.transparent.size() + g_lists.casters.size();
+    const int slices = (int)std::max<size_t>(1, (total + kCoveredSliceDraws - 1) / kCoveredSliceDraws);
+    const int i = std::min(cam.warmSlice_, slices - 1);
+    static std::vector<DrawCall> opaque, transparent, casters;
+    auto slice = [&](const std::vector<DrawCall>& all, std::vector<DrawCall>& out) {
+        out.assign(all.begin() + (ptrdiff_t)(all.size() * i / slices),
+                   all.begin() + (ptrdiff_t)(all.size() * (i + 1) / slices));
+    };
+    slice(g_lists.opaque, opaque);
+    slice(g_lists.transparent, transparent);
+    slice(g_lists.casters, casters);
+    device().RenderView(v, opaque, transparent, casters);
+    if (++cam.warmSlice_ >= slices) cam.drawn_ = true;
+}
+
 struct OverlayPass {
     int id, order;
     std::function<void()> fn;
@@ -608,13 +631,16 @@ void RenderFrame() {
     Device& d = device();
     d.BeginFrame(screenWidth, screenHeight, Mathf::Clamp(QualitySettings::resolutionScalingFixedDPIFactor, 0.25f, 1.0f),
                  samples);
-    // Under a cover only a camera's first frame is drawn, so its first-draw costs (uploads, the driver's shader
-    // variants) are paid behind the cover, not in the frame it lifts.
-    for (Camera* c : Camera::allCameras())
-        if (!g_sceneCovered || !c->drawn_) {
+    // Under a cover a camera is drawn only until it has been drawn once, so its first-draw costs (uploads, the
+    // driver's shader variants) are paid behind the cover, over a few frames, not in the frame it lifts.
+    for (Camera* c : Camera::allCameras()) {
+        if (!g_sceneCovered) {
             RenderCamera(*c);
             c->drawn_ = true;
+        } else if (!c->drawn_) {
+            RenderCameraSlice(*c);
         }
+    }
     d.EndScene();
     for (size_t i = 0; i < g_overlays.size(); ++i) {
         std::function<void()> fn = g_overlays[i].fn;  // a pass may add or remove passes

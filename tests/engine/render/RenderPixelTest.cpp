@@ -121,21 +121,34 @@ TEST_F(RenderPixelTest, LitCubeAndItsShadowAtHighQualityOnly) {
     EXPECT_GT(At(*low, cubeTop).r, 0.5f);
 }
 
-// Under a cover the 3D view is not drawn (the screen is only cleared), except a camera's first frame, whose
-// first-draw costs are paid behind the cover; uncovered, the view is back the next frame.
-TEST_F(RenderPixelTest, ACoveredSceneDrawsOnlyANewCamerasFirstFrame) {
+// Under a cover the 3D view is not drawn (the screen is only cleared), except that a new camera is drawn once,
+// a slice of its draws a frame, so its first-draw costs are paid behind the cover; uncovered, the whole view is
+// back the next frame.
+TEST_F(RenderPixelTest, ACoveredSceneDrawsANewCameraOnceInSlices) {
     if (!gpu_) GTEST_SKIP() << "no OpenGL 3.3 context can be made here (SDL offscreen/EGL unavailable)";
     GameObject* camGo = GameObject::Create("Camera");
     camGo->transform->SetPosition({0, 0, -5});
     Camera* cam = camGo->AddComponent<Camera>();
     cam->backgroundColor = Color(0.1f, 0.1f, 0.3f, 1);
-    GameObject* cube = CreatePrimitive(PrimitiveType::Cube, "Cube");
-    cube->GetComponent<MeshRenderer>()->sharedMaterial = Material::Create(Color(0.9f, 0.1f, 0.1f), ShadingModel::Unlit);
+    auto red = Material::Create(Color(0.9f, 0.1f, 0.1f), ShadingModel::Unlit);
+    for (int x = -3; x <= 3; ++x)
+        for (int y = -5; y <= 5; ++y) {
+            GameObject* cube = CreatePrimitive(PrimitiveType::Cube, "Cube");
+            cube->transform->SetPosition({x * 0.3f, y * 0.3f, 0});
+            cube->transform->SetLocalScale(Vector3(0.25f, 0.25f, 0.25f));
+            cube->GetComponent<MeshRenderer>()->sharedMaterial = red;
+        }
     const Vector3 middle(90, 160, 0);
 
     RenderPipeline::SetSceneCovered(true);
-    Engine::Frame();
-    EXPECT_GT(RenderPipeline::triangles(), 0) << "a new camera's first frame is drawn under the cover";
+    std::vector<int> slices;
+    for (int i = 0; i < 20; ++i) {
+        Engine::Frame();
+        if (RenderPipeline::triangles() == 0) break;
+        slices.push_back(RenderPipeline::triangles());
+    }
+    EXPECT_GT(slices.size(), 1u) << "77 draws come in more than one slice";
+    EXPECT_LT(slices.size(), 20u) << "and the slices end";
     auto covered = Shot("covered.png");
     ASSERT_TRUE(covered);
     EXPECT_EQ(RenderPipeline::triangles(), 0);
@@ -144,7 +157,9 @@ TEST_F(RenderPixelTest, ACoveredSceneDrawsOnlyANewCamerasFirstFrame) {
     RenderPipeline::SetSceneCovered(false);
     auto shown = Shot("uncovered.png");
     ASSERT_TRUE(shown);
-    EXPECT_GT(RenderPipeline::triangles(), 0);
+    int sliced = 0;
+    for (int t : slices) sliced += t;
+    EXPECT_EQ(sliced, RenderPipeline::triangles()) << "the slices together are the whole view";
     EXPECT_GT(At(*shown, middle).r, 0.5f);
 }
 

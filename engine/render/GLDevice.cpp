@@ -601,6 +601,8 @@ private:
                 g.version = t2->version();
                 g.raw = false;
                 g.uiFilter = false;
+                // Textures reach the device as const, but each is owned by its (non-const) holder.
+                const_cast<Texture2D*>(t2)->EngineUploaded();
             } else {
                 glBindTexture(GL_TEXTURE_2D, g.tex);
             }

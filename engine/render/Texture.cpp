@@ -23,6 +23,7 @@ Texture2D::Texture2D(int w, int h, Color fill) {
 }
 
 void Texture2D::Resize(int w, int h) {
+    readable_ = true;
     width_ = w > 0 ? w : 0;
     height_ = h > 0 ? h : 0;
     pixels_.assign((size_t)width_ * height_ * (coverage_ ? 1 : 4), coverage_ ? 0 : 255);
@@ -69,8 +70,20 @@ const std::shared_ptr<Texture2D>& Texture2D::whiteTexture() {
     return t;
 }
 
+void Texture2D::EngineUploaded() {
+    if (readable_) return;
+    std::vector<uint8_t>().swap(pixels_);
+}
+
+bool Texture2D::CheckReadable(const char* what) const {
+    if (isReadable()) return true;
+    Log::Error(std::string(what) + ": texture '" + name + "' is not readable (its pixels live on the GPU only)",
+               "[Texture]");
+    return false;
+}
+
 Color Texture2D::GetPixel(int x, int y) const {
-    if (width_ == 0 || height_ == 0) return Color::clear();
+    if (width_ == 0 || height_ == 0 || !CheckReadable("GetPixel")) return Color::clear();
     x = Mathf::Clamp(x, 0, width_ - 1);
     y = Mathf::Clamp(y, 0, height_ - 1);
     if (coverage_) return Color::FromBytes(255, 255, 255, pixels_[(size_t)y * width_ + x]);
@@ -79,7 +92,7 @@ Color Texture2D::GetPixel(int x, int y) const {
 }
 
 void Texture2D::SetPixel(int x, int y, Color c) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || !CheckReadable("SetPixel")) return;
     if (coverage_) {
         pixels_[(size_t)y * width_ + x] = (uint8_t)Mathf::RoundToInt(Mathf::Clamp01(c.a) * 255);
         return;
@@ -97,6 +110,7 @@ void Texture2D::SetPixels32(const std::vector<uint8_t>& rgba, int w, int h) {
         return;
     }
     coverage_ = false;
+    readable_ = true;
     width_ = w;
     height_ = h;
     pixels_.assign(rgba.begin(), rgba.begin() + (size_t)w * h * 4);
@@ -121,6 +135,7 @@ std::vector<uint8_t> EncodePNG(const std::vector<uint8_t>& rgbaBottomUp, int w, 
 }  // namespace render_internal
 
 std::vector<uint8_t> Texture2D::EncodeToPNG() const {
+    if (!CheckReadable("EncodeToPNG")) return {};
     if (!coverage_) return render_internal::EncodePNG(pixels_, width_, height_);
     std::vector<uint8_t> rgba(pixels_.size() * 4, 255);
     for (size_t i = 0; i < pixels_.size(); ++i) rgba[i * 4 + 3] = pixels_[i];

@@ -48,20 +48,32 @@ public:
     void SetPixels32(const std::vector<uint8_t>& rgba, int width, int height);  // resizes
     void Resize(int width, int height);
     const std::vector<uint8_t>& pixels32() const { return pixels_; }
-    std::vector<uint8_t>& EditPixels32() { return pixels_; }  // same layout; call Apply() after
+    // Same layout; call Apply() after. Empty once an unreadable texture was uploaded (Resize first).
+    std::vector<uint8_t>& EditPixels32() { return pixels_; }
     // Coverage textures hold one byte (alpha) per texel in pixels32(), not four.
     // Pixels made on demand: run by the device before it reads pixels32() (the glyph atlas rasterises here).
     std::function<void()> beforeUpload;
-    // Uploads pixel changes to the GPU before the next draw that uses the texture.
-    void Apply() { ++version_; }
+    // Uploads pixel changes to the GPU before the next draw that uses the texture. `makeNoLongerReadable`: the
+    // pixels are kept only until a device has them (GetPixel, SetPixel and EncodeToPNG refuse, logged); new
+    // pixels from SetPixels32 or Resize make it readable again.
+    void Apply(bool makeNoLongerReadable = false) {
+        ++version_;
+        readable_ = !makeNoLongerReadable;
+    }
+    bool isReadable() const { return readable_; }
     // PNG of the pixels; empty on failure.
     std::vector<uint8_t> EncodeToPNG() const;
 
     uint32_t version() const { return version_; }
 
+    // ---- engine internals ----
+    void EngineUploaded();  // the device has this version: an unreadable texture lets its pixels go
+
 private:
+    bool CheckReadable(const char* what) const;
     std::vector<uint8_t> pixels_;  // RGBA8 (or coverage bytes), bottom row first
     bool coverage_ = false;
+    bool readable_ = true;
     uint32_t version_ = 1;
 };
 

@@ -1,6 +1,7 @@
 // The UI toolkit's draw list, drawn in the render phase after the 3D cameras and the overlay passes.
-// UI textures are CPU pixel buffers: each gets a Texture2D mirror that follows its version; a UI texture that
-// stands for a render target draws the target itself.
+// UI textures are CPU pixel buffers: each gets a Texture2D mirror that follows its version and keeps no copy
+// once uploaded; a UI texture that stands for a render target draws the target itself.
+#include <algorithm>
 #include <unordered_map>
 
 #include "engine/core/Time.h"
@@ -24,9 +25,20 @@ const Texture* MirrorOf(const UITexture* t) {
     if (!t) return nullptr;
     if (t->external) return t->external.get();
     Mirror& m = g_mirrors[t];
-    if (!m.texture) m.texture = std::make_shared<Texture2D>();
+    if (!m.texture || m.texture->coverageOnly() != t->coverage)
+        m.texture = t->coverage ? Texture2D::Coverage(0, 0) : std::make_shared<Texture2D>();
     if (m.version != t->version || m.texture->width() != t->width || m.texture->height() != t->height) {
-        if (t->rgba.size() >= (size_t)t->width * t->height * 4) m.texture->SetPixels32(t->rgba, t->width, t->height);
+        // The UI keeps the pixels; the mirror holds them only until the device has them.
+        const size_t bytes = (size_t)t->width * t->height * (t->coverage ? 1 : 4);
+        if (t->rgba.size() >= bytes) {
+            if (t->coverage) {
+                m.texture->Resize(t->width, t->height);
+                std::copy(t->rgba.begin(), t->rgba.begin() + (ptrdiff_t)bytes, m.texture->EditPixels32().begin());
+            } else {
+                m.texture->SetPixels32(t->rgba, t->width, t->height);
+            }
+            m.texture->Apply(true);
+        }
         m.texture->filterMode = t->linear ? FilterMode::Bilinear : FilterMode::Point;
         m.texture->wrapMode = TextureWrapMode::Clamp;
         m.version = t->version;

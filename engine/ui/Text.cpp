@@ -209,9 +209,8 @@ AtlasState& A() {
     static AtlasState a;
     if (!a.tex) {
         a.tex = std::make_shared<UITexture>();
+        a.tex->coverage = true;
         a.tex->Resize(AtlasState::kSize, AtlasState::kSize);
-        for (size_t i = 0; i < a.tex->rgba.size(); i += 4)
-            a.tex->rgba[i] = a.tex->rgba[i + 1] = a.tex->rgba[i + 2] = 255;
     }
     return a;
 }
@@ -256,7 +255,7 @@ bool GlyphAtlas::Get(const Font* font, int glyph, int pixelSize, Entry& out) {
     // Texture rows run bottom to top; the bitmap's top to bottom.
     for (int j = 0; j < h; ++j) {
         int ty = a.penY + (h - 1 - j);
-        for (int i = 0; i < w; ++i) a.tex->rgba[((size_t)ty * S + a.penX + i) * 4 + 3] = a.scratch[(size_t)j * w + i];
+        std::copy_n(&a.scratch[(size_t)j * w], w, &a.tex->rgba[(size_t)ty * S + a.penX]);
     }
     Entry e;
     e.uv = {(float)a.penX / S, (float)a.penY / S, (float)w / S, (float)h / S};
@@ -278,7 +277,7 @@ void GlyphAtlas::Clear() {
     a.blanks.clear();
     a.penX = a.penY = 1;
     a.rowH = 0;
-    for (size_t i = 3; i < a.tex->rgba.size(); i += 4) a.tex->rgba[i] = 0;
+    std::fill(a.tex->rgba.begin(), a.tex->rgba.end(), 0);
     ++a.tex->version;
     ++a.generation;
 }

@@ -16,15 +16,16 @@ class Texture;
 // RGBA8 pixels, rows bottom to top. `version` bumps on every change so a backend re-uploads.
 struct UITexture {
     int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
+    std::vector<uint8_t> rgba;  // four bytes a texel; a coverage texture: one (alpha, over white)
     uint32_t version = 1;
-    bool linear = true;  // bilinear filtering
+    bool linear = true;     // bilinear filtering
+    bool coverage = false;  // white with `rgba` holding only alpha (glyph atlases: a quarter of the memory)
     // When set, the renderer draws this texture (a camera's render target) in place of `rgba`.
     std::shared_ptr<const Texture> external;
     void Resize(int w, int h) {
         width = w;
         height = h;
-        rgba.assign((size_t)w * h * 4, 0);
+        rgba.assign((size_t)w * h * (coverage ? 1 : 4), 0);
         ++version;
     }
 };

@@ -18,6 +18,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/TextMesh.h"
+#include "support/EngineFixture.h"
 
 using namespace engine;
 
@@ -238,6 +239,41 @@ TEST_F(RenderPixelTest, ARenderTextureShowsOnAMaterialAndPointLightsLight) {
     EXPECT_GT(nearLamp.r, 0.4f) << nearLamp.ToString();
     EXPECT_LT(nearLamp.g, nearLamp.r * 0.5f) << nearLamp.ToString();
     EXPECT_LT(Luma(farWall), 0.03f) << farWall.ToString();  // out of its range: dark
+}
+
+TEST_F(RenderPixelTest, AnUnreadableTextureDrawsFromTheGpuAlone) {
+    if (!gpu_) GTEST_SKIP() << "no OpenGL 3.3 context can be made here (SDL offscreen/EGL unavailable)";
+    GameObject* camGo = GameObject::Create("Camera");
+    camGo->transform->SetPosition({0, 0, -5});
+    Camera* cam = camGo->AddComponent<Camera>();
+    cam->backgroundColor = Color(0, 0, 0, 1);
+    auto tex = std::make_shared<Texture2D>(4, 4, Color::green());
+    tex->Apply(true);
+    EXPECT_FALSE(tex->isReadable());
+    GameObject* quad = CreatePrimitive(PrimitiveType::Quad);
+    quad->transform->SetLocalScale({2, 2, 1});
+    auto mat = Material::Create(Color::white(), ShadingModel::Unlit);
+    mat->mainTexture = tex;
+    quad->GetComponent<MeshRenderer>()->sharedMaterial = mat;
+    auto img = Shot("render_unreadable.png");
+    ASSERT_TRUE(img);
+    Color centre = At(*img, cam->WorldToScreenPoint({0, 0, 0}));
+    EXPECT_GT(centre.g, 0.9f) << centre.ToString();
+    EXPECT_LT(centre.r, 0.1f) << centre.ToString();
+    EXPECT_TRUE(tex->pixels32().empty()) << "the CPU copy went with the upload";
+    {
+        testing_support::LogCapture log;
+        Log::SetConsole(false);
+        EXPECT_EQ(tex->GetPixel(1, 1), Color::clear());
+        tex->SetPixel(1, 1, Color::red());
+        EXPECT_TRUE(tex->EncodeToPNG().empty());
+        Log::SetConsole(true);
+        EXPECT_EQ(log.Count("not readable"), 3);
+    }
+    // New pixels make it readable again until the next unreadable upload.
+    tex->SetPixels32(std::vector<uint8_t>(16 * 4, 255), 4, 4);
+    EXPECT_TRUE(tex->isReadable());
+    EXPECT_EQ(tex->GetPixel(1, 1), Color::white());
 }
 
 TEST_F(RenderPixelTest, AFigureSkinnedOnTheGpuLooksLikeItsCpuSkinnedCopy) {

@@ -6,6 +6,7 @@
 #include <GL/glcorearb.h>
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -85,6 +86,7 @@ struct LitProgram {
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     bool weights = false;  // bone indices and weights follow each vertex
+    bool rigid = false;    // ... and each vertex is wholly one bone's
     GLsizei count = 0;
     uint32_t version = 0;
 };
@@ -128,14 +130,13 @@ class GLDevice final : public Device {
 public:
     bool Init(std::string& err) {
         // The lit program's variants are linked when first drawn with (Program); the plain one is checked here.
-        if (!Program(0, false, false, false).id) {
+        if (!Program(0, false, false, 0).id) {
             err = litError_;
             return false;
         }
-        const std::string skinned = "#define SKINNED " + std::to_string(kSkinMatrices) + "\n";
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < 3; ++i) {
             DepthProgram& d = depths_[i];
-            if (!(d.id = Link(shaders::kDepthVertex, shaders::kDepthFragment, err, i ? skinned.c_str() : "")))
+            if (!(d.id = Link(shaders::kDepthVertex, shaders::kDepthFragment, err, SkinDefines(i).c_str())))
                 return false;
             d.viewProj = glGetUniformLocation(d.id, "uViewProj");
             d.bones = glGetUniformLocation(d.id, "uBones");
@@ -521,6 +522,9 @@ private:
         const auto& c = mesh->colors();
         const auto& bw = mesh->boneWeights();
         g.weights = !bw.empty() && bw.size() == p.size();
+        g.rigid = g.weights && std::all_of(bw.begin(), bw.end(), [](const BoneWeight& w) {
+                      return w.weight0 == 1 && w.weight1 == 0 && w.weight2 == 0 && w.weight3 == 0;
+                  });
         const size_t floats = g.weights ? 20 : 12;
         const GLsizei stride = (GLsizei)(floats * 4);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)0);
@@ -665,12 +669,12 @@ private:
     // The lit program for a draw: the software rasteriser runs both sides of a branch, so shadow taps, the
     // texture fetch and the alpha test are compiled in only where a draw needs them; skinned meshes take their
     // bones' matrices. `shadow`: 0 none, 1 hard, 2 soft. A failed link answers a program with id 0 (logged once).
-    LitProgram& Program(int shadow, bool textured, bool cutout, bool skinned) {
-        LitProgram& p = lits_[shadow * 8 + (textured ? 4 : 0) + (cutout ? 2 : 0) + (skinned ? 1 : 0)];
+    LitProgram& Program(int shadow, bool textured, bool cutout, int skin) {
+        LitProgram& p = lits_[shadow * 12 + (textured ? 6 : 0) + (cutout ? 3 : 0) + skin];
         if (p.id || p.failed) return p;
         std::string defines = "#define SHADOWS " + std::to_string(shadow) + "\n#define TEXTURED " +
                               (textured ? "1" : "0") + "\n#define CUTOUT " + (cutout ? "1" : "0") + "\n";
-        if (skinned) defines += "#define SKINNED " + std::to_string(kSkinMatrices) + "\n";
+        defines += SkinDefines(skin);
         if (!(p.id = Link(shaders::kLitVertex, shaders::kLitFragment, litError_, defines.c_str()))) {
             p.failed = true;
             Log::Error("Lit shader: " + litError_, "[Render]");
@@ -685,9 +689,19 @@ private:
     }
 
     // Binds the group's program, and its material's uniforms when the material or the program changed.
-    bool SetMaterial(const Material& m, bool receive, bool skinned) {
+    // 0: not skinned, 1: rigid (one bone a vertex), 2: blended; see SkinDefines.
+    int SkinMode(const Group& g) {
+        if (!g.bones) return 0;
+        return Upload(g.mesh).rigid ? 1 : 2;
+    }
+    static std::string SkinDefines(int skin) {
+        if (!skin) return "";
+        return "#define SKINNED " + std::to_string(kSkinMatrices) + "\n" + (skin == 1 ? "#define RIGID 1\n" : "");
+    }
+
+    bool SetMaterial(const Material& m, bool receive, int skin) {
         int shadow = receive && view_ ? Mathf::Clamp(view_->shadowMode, 0, 2) : 0;
-        LitProgram& p = Program(shadow, m.mainTexture != nullptr, m.cutoff() > 0, skinned);
+        LitProgram& p = Program(shadow, m.mainTexture != nullptr, m.cutoff() > 0, skin);
         if (!p.id) return false;
         if (cur_ != &p) {
             glUseProgram(p.id);
@@ -766,9 +780,9 @@ private:
     }
 
     void Draw(const Group& g) {
-        bool skinned = g.bones != nullptr;
-        if (!SetMaterial(*g.material, g.receive, skinned)) return;
-        if (skinned) SetBones(cur_->bones, cur_->rootBone, g);
+        int skin = SkinMode(g);
+        if (!SetMaterial(*g.material, g.receive, skin)) return;
+        if (skin) SetBones(cur_->bones, cur_->rootBone, g);
         GLsizei count = BindGroup(g);
         if (!count) return;
         glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, (GLsizei)g.count);
@@ -836,9 +850,9 @@ private:
         }
         int program = -1;
         for (const Group& g : casterGroups_) {
-            int want = g.bones ? 1 : 0;
+            int want = SkinMode(g);
             if (want != program) glUseProgram(depths_[want].id), program = want;
-            if (g.bones) SetBones(depths_[1].bones, depths_[1].rootBone, g);
+            if (want) SetBones(depths_[want].bones, depths_[want].rootBone, g);
             // Casters cull as their material does: closed meshes send only their lit side, half the triangles.
             SetCull(g.material->cull);
             GLsizei count = BindGroup(g);
@@ -876,13 +890,13 @@ private:
         GLuint id = 0;
         GLint viewProj = -1, bones = -1, rootBone = -1;
     };
-    LitProgram lits_[24];  // by shadow mode (0 to 2), textured, cutout, skinned
+    LitProgram lits_[36];  // by shadow mode (0 to 2), textured, cutout, skin mode (0 to 2)
     LitProgram* cur_ = nullptr;
     std::string litError_;
     const ViewState* view_ = nullptr;  // the view being drawn, for programs first bound in it
     float texel_ = 0;
     uint32_t viewSerial_ = 0;
-    DepthProgram depths_[2];  // [skinned]
+    DepthProgram depths_[3];  // by skin mode
     GLuint ui_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     GLint uiScreen_ = -1;
     bool skipDecode_ = false;

@@ -22,15 +22,19 @@ layout(location = 11) in vec4 aBones;
 layout(location = 12) in vec4 aWeights;
 uniform mat4 uBones[SKINNED];
 uniform int uRootBone;
+// RIGID: every vertex wholly one bone's, one matrix fetched (the software rasteriser gathers each float of an
+// indexed uniform lane by lane, and runs both sides of a branch, so a blend costs five fetches everywhere).
 mat4 skinMatrix() {
-    mat4 m = uBones[int(aBones.x)] * aWeights.x;
-    if (aWeights.x < 1.0) {
-        float rest = max(1.0 - dot(aWeights, vec4(1.0)), 0.0);
-        m += uBones[int(aBones.y)] * aWeights.y + uBones[int(aBones.z)] * aWeights.z +
-             uBones[int(aBones.w)] * aWeights.w + uBones[uRootBone] * rest;
-    }
-    return m;
+#ifdef RIGID
+    return uBones[int(aBones.x)];
+#else
+    float rest = max(1.0 - dot(aWeights, vec4(1.0)), 0.0);
+    return uBones[int(aBones.x)] * aWeights.x + uBones[int(aBones.y)] * aWeights.y +
+           uBones[int(aBones.z)] * aWeights.z + uBones[int(aBones.w)] * aWeights.w + uBones[uRootBone] * rest;
+#endif
 }
+// Bones are affine: their bottom row is never read, so it is never fetched.
+vec4 skinPoint(mat4 m, vec3 p) { return vec4((m * vec4(p, 1.0)).xyz, 1.0); }
 #endif
 )";
 
@@ -53,7 +57,7 @@ out vec4 vShadow;
 void main() {
 #ifdef SKINNED
     mat4 skin = skinMatrix();
-    vec4 w = aModel * (skin * vec4(aPos, 1.0));
+    vec4 w = aModel * skinPoint(skin, aPos);
     vNormal = normalize(aNormalMat * (mat3(skin) * aNormal));
 #else
     vec4 w = aModel * vec4(aPos, 1.0);
@@ -176,7 +180,7 @@ layout(location = 4) in mat4 aModel;
 uniform mat4 uViewProj;
 void main() {
 #ifdef SKINNED
-    gl_Position = uViewProj * (aModel * (skinMatrix() * vec4(aPos, 1.0)));
+    gl_Position = uViewProj * (aModel * skinPoint(skinMatrix(), aPos));
 #else
     gl_Position = uViewProj * (aModel * vec4(aPos, 1.0));
 #endif

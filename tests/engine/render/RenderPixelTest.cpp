@@ -317,37 +317,48 @@ TEST_F(RenderPixelTest, AFigureSkinnedOnTheGpuLooksLikeItsCpuSkinnedCopy) {
     arm->transform->SetLocalRotation(Quaternion::Euler(0, 0, 55));
     body->transform->SetLocalRotation(Quaternion::Euler(0, 20, 0));
 
+    // A blended mesh and a rigid one take different shaders: each looks like its CPU-skinned copy.
     QualitySettings::SetQualityLevel(2);
-    for (int i = 0; i < 2; ++i) Engine::Frame();
-    int boneCount = 0;
-    ASSERT_NE(skin->DrawBones(boneCount), nullptr);
-    auto gpu = Shot("render_skin_gpu.png");
-    ASSERT_TRUE(gpu);
-
-    auto baked = std::make_shared<Mesh>("Baked");
-    skin->BakeMesh(*baked);
-    skin->SetEnabled(false);
-    GameObject* copy = GameObject::Create("Copy");
-    copy->AddComponent<MeshFilter>()->sharedMesh = baked;
-    copy->AddComponent<MeshRenderer>()->sharedMaterial = mat;
-    for (int i = 0; i < QualitySettings::shadowUpdateInterval + 1; ++i) Engine::Frame();
-    auto cpu = Shot("render_skin_cpu.png");
-    ASSERT_TRUE(cpu);
-
-    // The raised hand is drawn (the rest pose would leave it empty), and both pictures match, shadow included.
-    Vector3 hand = cam->WorldToScreenPoint(arm->transform->TransformPoint({1.3f, 0, 0}));
-    Color atHand = At(*gpu, hand);
-    EXPECT_GT(atHand.r, 0.4f) << atHand.ToString();
-    EXPECT_LT(atHand.b, atHand.r * 0.5f) << atHand.ToString();
-    int differ = 0, figure = 0;
-    for (int y = 0; y < gpu->height(); ++y)
-        for (int x = 0; x < gpu->width(); ++x) {
-            Color a = gpu->GetPixel(x, y), b = cpu->GetPixel(x, y);
-            if (std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) > 0.06f) ++differ;
-            if (a.r > 0.4f && a.b < a.r * 0.5f) ++figure;
+    for (bool blended : {true, false}) {
+        SCOPED_TRACE(blended ? "blended" : "rigid");
+        if (!blended) {
+            auto weights = mesh->boneWeights();
+            weights[part.vertexCount()] = BoneWeight::Rigid(1);
+            mesh->SetBoneWeights(weights);
         }
-    EXPECT_GT(figure, 300);
-    EXPECT_LT(differ, gpu->width() * gpu->height() / 500) << differ << " pixels differ";
+        skin->SetEnabled(true);
+        for (int i = 0; i < 2; ++i) Engine::Frame();
+        int boneCount = 0;
+        ASSERT_NE(skin->DrawBones(boneCount), nullptr);
+        auto gpu = Shot(blended ? "render_skin_gpu.png" : "render_skin_rigid_gpu.png");
+        ASSERT_TRUE(gpu);
+
+        auto baked = std::make_shared<Mesh>("Baked");
+        skin->BakeMesh(*baked);
+        skin->SetEnabled(false);
+        GameObject* copy = GameObject::Create("Copy");
+        copy->AddComponent<MeshFilter>()->sharedMesh = baked;
+        copy->AddComponent<MeshRenderer>()->sharedMaterial = mat;
+        for (int i = 0; i < QualitySettings::shadowUpdateInterval + 1; ++i) Engine::Frame();
+        auto cpu = Shot(blended ? "render_skin_cpu.png" : "render_skin_rigid_cpu.png");
+        Object::DestroyImmediate(copy);
+        ASSERT_TRUE(cpu);
+
+        // The raised hand is drawn (the rest pose would leave it empty), and both pictures match, shadow included.
+        Vector3 hand = cam->WorldToScreenPoint(arm->transform->TransformPoint({1.3f, 0, 0}));
+        Color atHand = At(*gpu, hand);
+        EXPECT_GT(atHand.r, 0.4f) << atHand.ToString();
+        EXPECT_LT(atHand.b, atHand.r * 0.5f) << atHand.ToString();
+        int differ = 0, figure = 0;
+        for (int y = 0; y < gpu->height(); ++y)
+            for (int x = 0; x < gpu->width(); ++x) {
+                Color a = gpu->GetPixel(x, y), b = cpu->GetPixel(x, y);
+                if (std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) > 0.06f) ++differ;
+                if (a.r > 0.4f && a.b < a.r * 0.5f) ++figure;
+            }
+        EXPECT_GT(figure, 300);
+        EXPECT_LT(differ, gpu->width() * gpu->height() / 500) << differ << " pixels differ";
+    }
 }
 
 TEST_F(RenderPixelTest, TextDrawsInItsColourFromTheCoverageAtlas) {

@@ -459,6 +459,17 @@ void TightenShadow(ShadowBox& box, Vector2 lo, Vector2 hi, int resolution) {
 
 ShadowBox g_shadowBox;  // the view being built
 
+// A caster outside the view still darkens it when its shadow falls inside: its box swept along the light as far
+// as a shadow reaches, down to some way below the caster, must meet the view; what cannot is left out of the pass.
+bool ShadowMeetsView(const Frustum& view, const Bounds& b, Vector3 lightDir) {
+    if (view.Visible(b)) return true;
+    constexpr float kDropBelow = 5.0f;  // metres below a caster that its shadow may still reach
+    float reach = (2 * b.extents.y + kDropBelow) / Mathf::Max(0.2f, -lightDir.y);
+    Bounds swept = b;
+    swept.Encapsulate(Bounds(b.center + lightDir * reach, b.size()));
+    return view.Visible(swept);
+}
+
 void BuildView(const Camera& cam, ViewState& v) {
     v.view = cam.worldToCameraMatrix();
     v.viewId = cam.GetInstanceID();
@@ -534,7 +545,8 @@ void CollectDraws(const Camera& cam, ViewState& v, FrameLists& lists) {
         Matrix4x4 model = r->DrawMatrix();
         int boneCount = 0;
         const Matrix4x4* bones = r->DrawBones(boneCount);
-        if (casts && mat.castShadows && mat.blendMode == BlendMode::Opaque && shadowFrustum.Visible(b)) {
+        if (casts && mat.castShadows && mat.blendMode == BlendMode::Opaque && shadowFrustum.Visible(b) &&
+            ShadowMeetsView(frustum, b, v.lightDirection)) {
             lists.casters.push_back({mesh, &mat, model, 0, 0, false, bones, boneCount});
             // The caster's box across the light.
             Vector3 c = toLight * b.center, e = b.extents;

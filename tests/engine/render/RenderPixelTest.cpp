@@ -122,6 +122,70 @@ TEST_F(RenderPixelTest, LitCubeAndItsShadowAtHighQualityOnly) {
     EXPECT_GT(At(*low, cubeTop).r, 0.5f);
 }
 
+// The shadow pass draws a caster outside the view only when its shadow can fall inside it: a pillar beside the
+// view still darkens the floor in view, and a cube behind the camera, whose shadow falls away, costs nothing.
+TEST_F(RenderPixelTest, ACasterOutsideTheViewCastsIntoItAndOneThatCannotIsLeftOut) {
+    if (!gpu_) GTEST_SKIP() << "no OpenGL 3.3 context can be made here (SDL offscreen/EGL unavailable)";
+    GameObject* camGo = GameObject::Create("Camera");
+    camGo->tag = "MainCamera";
+    camGo->transform->SetPosition({6, 4, 1});
+    camGo->transform->LookAt(Vector3(0, 0, 1));
+    Camera* cam = camGo->AddComponent<Camera>();
+    cam->farClipPlane = 60;
+    GameObject* sun = GameObject::Create("Sun");
+    sun->AddComponent<Light>()->shadowStrength = 1;
+    sun->transform->SetEulerAngles({35, 0, 0});  // down and towards +Z
+    GameObject* floor = CreatePrimitive(PrimitiveType::Plane, "Floor");
+    floor->transform->SetLocalScale({4, 1, 4});
+    auto floorMat = Material::Create(Color(0.8f, 0.8f, 0.8f));
+    floorMat->SetFloat("_Rim", 0);
+    floor->GetComponent<MeshRenderer>()->sharedMaterial = floorMat;
+    GameObject* pillar = CreatePrimitive(PrimitiveType::Cube, "Pillar");
+    pillar->transform->SetPosition({0, 1.5f, -4});
+    pillar->transform->SetLocalScale({1, 3, 1});
+    GameObject* cube = CreatePrimitive(PrimitiveType::Cube, "Cube");
+    auto outOfView = [&](GameObject* go) {
+        for (float x : {-0.5f, 0.5f})
+            for (float y : {-0.5f, 0.5f})
+                for (float z : {-0.5f, 0.5f}) {
+                    Vector3 corner = go->transform->position() + Vector3::Scale({x, y, z}, go->transform->localScale());
+                    Vector3 vp = cam->WorldToViewportPoint(corner);
+                    if (vp.x >= 0 && vp.x <= 1 && vp.y >= 0 && vp.y <= 1 && vp.z > 0) return false;
+                }
+        return true;
+    };
+    const int cubeTriangles = cube->GetComponent<MeshFilter>()->sharedMesh->triangleCount();
+    // Each measured frame turns the sun a little, so the shadow map is redrawn and its casters counted.
+    float tilt = 35;
+    auto frameTriangles = [&] {
+        tilt += 0.01f;
+        sun->transform->SetEulerAngles({tilt, 0, 0});
+        Engine::Frame();
+        return RenderPipeline::triangles();
+    };
+    QualitySettings::SetQualityLevel(2);
+    QualitySettings::shadowUpdateInterval = 1;
+
+    cube->transform->SetPosition({12, 0.5f, 1});  // behind the camera
+    ASSERT_TRUE(outOfView(pillar));
+    ASSERT_TRUE(outOfView(cube));
+    Vector3 shadowed = cam->WorldToScreenPoint({0, 0, 0});  // under the pillar's shadow
+    Vector3 lit = cam->WorldToScreenPoint({0, 0, 2.5f});
+    auto shot = Shot("render_off_view_caster.png");
+    ASSERT_TRUE(shot);
+    EXPECT_LT(Luma(At(*shot, shadowed)), Luma(At(*shot, lit)) * 0.8f)
+        << At(*shot, shadowed).ToString() << " vs " << At(*shot, lit).ToString();
+
+    const int withCubeBehind = frameTriangles();
+    cube->SetActive(false);
+    EXPECT_EQ(frameTriangles(), withCubeBehind);
+    // The same cube beside the view, where its shadow reaches in, is drawn into the shadow pass (only there).
+    cube->transform->SetPosition({0, 0.5f, -2.5f});
+    cube->SetActive(true);
+    ASSERT_TRUE(outOfView(cube));
+    EXPECT_EQ(frameTriangles(), withCubeBehind + cubeTriangles);
+}
+
 // Under a cover the 3D view is not drawn (the screen is only cleared), except that a new camera is drawn once,
 // a slice of its draws a frame, so its first-draw costs are paid behind the cover; uncovered, the whole view is
 // back the next frame.

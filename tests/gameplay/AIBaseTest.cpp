@@ -19,6 +19,7 @@
 #include "scenes/kit/Shapes.h"
 #include "tests/gameplay/GameplayFixture.h"
 #include "tests/ui/MenuData.h"
+#include "support/TempDir.h"
 
 using namespace engine;
 
@@ -28,8 +29,7 @@ class Walkers : public gameplay_test::GameplayTest {
 protected:
     void SetUp() override {
         GameplayTest::SetUp();
-        char tmpl[] = "/tmp/elimination-walker-XXXXXX";
-        dataDir = mkdtemp(tmpl);
+        dataDir = testing_support::MakeTempDir("walker");
         Platform::Init(dataDir);
         RegisterModelPrefabs();
         testing_support::LoadShippedData();

@@ -32,6 +32,7 @@
 #include "engine/platform/Preferences.h"
 #include "foundation/FileExtend.h"
 #include "scenes/content/Content.h"
+#include "support/TempDir.h"
 
 using namespace engine;
 
@@ -140,8 +141,7 @@ std::vector<std::string> FilesIn(const std::string& dir) {
 }
 
 TEST(Kill, KillsDuringSavesNeverLoseASaveOrSendTheProgressBack) {
-    char tmpl[] = "/tmp/elimination-kill-XXXXXX";
-    const std::string dir = ::mkdtemp(tmpl);
+    const std::string dir = testing_support::MakeTempDir("kill");
     std::mt19937 rng(gSeed);
     int coin = 0, level = 0, saves = 0;  // what the folder holds, as the last check found it
     int savesSeen = 0;

@@ -9,6 +9,7 @@
 #include "engine/platform/Preferences.h"
 #include "support/UIRootFixture.h"
 #include "ui/LocalizedManager.h"
+#include "support/TempDir.h"
 
 using namespace engine;
 using testing_support::LogCapture;
@@ -21,8 +22,7 @@ class Localization : public UIRootTest {
 protected:
     void SetUp() override {
         UIRootTest::SetUp();
-        char tmpl[] = "/tmp/elimination-l10n-XXXXXX";
-        dir = mkdtemp(tmpl);
+        dir = testing_support::MakeTempDir("l10n");
         std::filesystem::create_directories(dir + "/res/localization");
         oldRoot = Resources::Root();
         Resources::SetRoot(dir + "/res");

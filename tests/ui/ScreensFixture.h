@@ -15,6 +15,7 @@
 #include "ui/PopupMes.h"
 #include "ui/UILoadGame.h"
 #include "ui/UIToast.h"
+#include "support/TempDir.h"
 
 namespace testing_support {
 
@@ -40,8 +41,7 @@ protected:
 class ShippedScreensTest : public ScreensTest {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/elimination-screens-XXXXXX";
-        dataDir = mkdtemp(tmpl);
+        dataDir = testing_support::MakeTempDir("screens");
         engine::Platform::Init(dataDir);
         ScreensTest::SetUp();
         root->AddComponent<GameStateManager>();

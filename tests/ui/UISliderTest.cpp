@@ -9,6 +9,7 @@
 #include "foundation/QualityManager.h"
 #include "support/UIRootFixture.h"
 #include "ui/UISlider.h"
+#include "support/TempDir.h"
 
 using namespace engine;
 using testing_support::UIRootTest;
@@ -53,8 +54,7 @@ TEST_F(SliderTest, LabelIsTheScaledValueInItsFormatWithItsUnitUpperCased) {
 }
 
 TEST_F(SliderTest, ValueIsKeptUnderTheObjectsNameAndReadBackByTheNextSlider) {
-    char tmpl[] = "/tmp/elimination-slider-XXXXXX";
-    const std::string dataDir = mkdtemp(tmpl);
+    const std::string dataDir = testing_support::MakeTempDir("slider");
     Platform::Init(dataDir);
     UISlider* first = Make("MusicVolume");
     Frames(1);

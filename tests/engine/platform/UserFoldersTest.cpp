@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/platform/UserFolders.h"
+#include "support/TempDir.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -18,8 +19,7 @@ namespace {
 class Desktop : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/elimination-userdirs-XXXXXX";
-        dir = mkdtemp(tmpl);
+        dir = testing_support::MakeTempDir("userdirs");
         for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
             const char* v = std::getenv(name);
             saved.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});

@@ -24,12 +24,12 @@
 #include "services/NotifiManager.h"
 #include "ui/PopupDailyLogin.h"
 #include "ui/PopupRate.h"
+#include "support/TempDir.h"
 
 namespace testing_support {
 
 void GameTest::SetUp() {
-    char tmpl[] = "/tmp/elimination-test-XXXXXX";
-    dataDir = keptDataDir.empty() ? mkdtemp(tmpl) : keptDataDir;
+    dataDir = keptDataDir.empty() ? MakeTempDir("test") : keptDataDir;
     engine::Platform::Init(dataDir);
     if (keptDataDir.empty()) engine::Preferences::DeleteAll();  // a run that goes on keeps its preferences
     // Today's daily reward is taken, so the menu opens no popup by itself in tests about something else.
